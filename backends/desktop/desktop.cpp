@@ -1,0 +1,276 @@
+#include "backends/desktop/desktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/application.h"
+#include "render/framebuffer.h"
+#include "render/painter.h"
+
+namespace desktop {
+
+namespace {
+
+// Finger ids of the mouse: the left button is one finger, the right button three fingers that
+// move together (a pan). Touch-screen fingers get ids above these.
+constexpr int kMouseFinger = 1;
+constexpr std::array kPanFingers{2, 3, 4};
+constexpr int kFirstTouchFinger = 16;
+// A wheel notch zooms by this much, as a pinch that begins, changes and ends.
+constexpr float kWheelStep = 0.1f;
+// While a transition runs, frames come at this interval.
+constexpr int kFrameMilliseconds = 16;
+
+// Where the 320 x 480 screen lies in the window: scaled to fit, aspect kept, centred.
+struct Placement {
+    float scale = 1;
+    float x = 0;
+    float y = 0;
+
+    ui::Point toScreen(float windowX, float windowY) const {
+        return {(windowX - x) / scale, (windowY - y) / scale};
+    }
+};
+
+Placement placementFor(int windowWidth, int windowHeight) {
+    const float fit = std::min(static_cast<float>(windowWidth) / ui::Application::kScreenSize.width,
+                               static_cast<float>(windowHeight) / ui::Application::kScreenSize.height);
+    const float scale = fit > 0 ? fit : 1;
+    return {scale, (static_cast<float>(windowWidth) - ui::Application::kScreenSize.width * scale) / 2,
+            (static_cast<float>(windowHeight) - ui::Application::kScreenSize.height * scale) / 2};
+}
+
+class DesktopLoop {
+public:
+    DesktopLoop(ui::Application& application, const render::Painter& painter, SDL_Window* window)
+        : m_application(application), m_painter(painter), m_window(window) {}
+
+    void run();
+
+private:
+    void handle(const SDL_Event& event);
+    void handleMouseButton(const SDL_MouseButtonEvent& button, bool down);
+    void handleMouseMotion(const SDL_MouseMotionEvent& motion);
+    void handleFinger(const SDL_TouchFingerEvent& finger);
+    void handleWheel(const SDL_MouseWheelEvent& wheel);
+    void present();
+    Placement placement() const;
+    ui::Point mouseToScreen(int x, int y) const;
+
+    ui::Application& m_application;
+    const render::Painter& m_painter;
+    SDL_Window* m_window;
+    render::Framebuffer m_framebuffer;
+    bool m_running = true;
+    bool m_leftDown = false;
+    bool m_rightDown = false;
+};
+
+Placement DesktopLoop::placement() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    return placementFor(width, height);
+}
+
+ui::Point DesktopLoop::mouseToScreen(int x, int y) const {
+    return placement().toScreen(static_cast<float>(x), static_cast<float>(y));
+}
+
+void DesktopLoop::run() {
+    // 1. Run the completions that are due and draw if anything changed.
+    // 2. Wait for input: without a running transition, block until an event comes, so an idle
+    //    program uses no processor time; during a transition wake up for the next frame.
+    // 3. Turn every waiting event into input for the application.
+    while (m_running) {
+        m_application.advance();
+        if (m_application.needsDisplay()) {
+            present();
+            m_application.didDisplay();
+        }
+        SDL_Event event;
+        const bool got = m_application.isAnimating() ? SDL_WaitEventTimeout(&event, kFrameMilliseconds)
+                                                     : SDL_WaitEvent(&event);
+        if (!got) {
+            continue;
+        }
+        handle(event);
+        while (m_running && SDL_PollEvent(&event)) {
+            handle(event);
+        }
+    }
+}
+
+void DesktopLoop::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            m_running = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                m_application.setNeedsDisplay();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID) {
+                handleMouseButton(event.button, event.type == SDL_MOUSEBUTTONDOWN);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                handleMouseMotion(event.motion);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            handleWheel(event.wheel);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(event.tfinger);
+            break;
+        case SDL_MULTIGESTURE:
+            // A touchpad pinch: SDL gives the change of the fingers' distance.
+            if (event.mgesture.numFingers == 2 && event.mgesture.dDist != 0) {
+                m_application.pinchBegin(1.0f);
+                m_application.pinchChange(1.0f + event.mgesture.dDist * 4);
+                m_application.pinchEnd();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopLoop::handleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
+    const ui::Point point = mouseToScreen(button.x, button.y);
+    if (button.button == SDL_BUTTON_LEFT) {
+        if (down && !m_leftDown) {
+            m_leftDown = true;
+            m_application.touchDown(kMouseFinger, point);
+        } else if (!down && m_leftDown) {
+            m_leftDown = false;
+            m_application.touchUp(kMouseFinger);
+        }
+    } else if (button.button == SDL_BUTTON_RIGHT) {
+        if (down && !m_rightDown) {
+            m_rightDown = true;
+            std::array<ui::Application::TouchPoint, kPanFingers.size()> points{};
+            for (std::size_t i = 0; i < kPanFingers.size(); ++i) {
+                points[i] = {kPanFingers[i], point};
+            }
+            m_application.touchesDown(points);
+        } else if (!down && m_rightDown) {
+            m_rightDown = false;
+            m_application.touchesUp(kPanFingers);
+        }
+    }
+}
+
+void DesktopLoop::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
+    const ui::Point point = mouseToScreen(motion.x, motion.y);
+    if (m_leftDown) {
+        m_application.touchMove(kMouseFinger, point);
+    }
+    if (m_rightDown) {
+        std::array<ui::Application::TouchPoint, kPanFingers.size()> points{};
+        for (std::size_t i = 0; i < kPanFingers.size(); ++i) {
+            points[i] = {kPanFingers[i], point};
+        }
+        m_application.touchesMove(points);
+    }
+}
+
+void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
+    // Touch coordinates are normalised to the window.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    const ui::Point point = placement().toScreen(finger.x * static_cast<float>(width),
+                                                 finger.y * static_cast<float>(height));
+    const int id = kFirstTouchFinger + static_cast<int>(finger.fingerId & 0x3fffffff);
+    if (finger.type == SDL_FINGERDOWN) {
+        m_application.touchDown(id, point);
+    } else if (finger.type == SDL_FINGERMOTION) {
+        m_application.touchMove(id, point);
+    } else {
+        m_application.touchUp(id);
+    }
+}
+
+void DesktopLoop::handleWheel(const SDL_MouseWheelEvent& wheel) {
+    const float notches = wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y);
+    if (notches == 0 || !std::isfinite(notches)) {
+        return;
+    }
+    const float clamped = std::clamp(notches, -5.0f, 5.0f);
+    m_application.pinchBegin(1.0f);
+    m_application.pinchChange(1.0f + kWheelStep * clamped);
+    m_application.pinchEnd();
+}
+
+void DesktopLoop::present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (surface == nullptr) {
+        return;
+    }
+    const Placement place = placementFor(surface->w, surface->h);
+    // Draw at the whole-number scale nearest to the window's, then fit it exactly.
+    const int scale = std::clamp(static_cast<int>(std::lround(place.scale)), 1, 4);
+    m_painter.paint(m_application, scale, m_framebuffer);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+        m_framebuffer.rgba.data(), m_framebuffer.width, m_framebuffer.height, 32,
+        m_framebuffer.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (frame == nullptr) {
+        return;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Rect target{static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)),
+                    static_cast<int>(std::lround(ui::Application::kScreenSize.width * place.scale)),
+                    static_cast<int>(std::lround(ui::Application::kScreenSize.height * place.scale))};
+    if (target.w == m_framebuffer.width && target.h == m_framebuffer.height) {
+        SDL_BlitSurface(frame, nullptr, surface, &target);
+    } else {
+        SDL_BlitScaled(frame, nullptr, surface, &target);
+    }
+    SDL_FreeSurface(frame);
+    SDL_UpdateWindowSurface(m_window);
+}
+
+}  // namespace
+
+int run(ui::Application& application, const render::Painter& painter, int scale) {
+    // The window surface, not OpenGL: it starts faster and holds far less memory here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Touches and the mouse stay apart; each has its own translation below.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "vorlane: no display to open a window on (%s)\n", SDL_GetError());
+        return 1;
+    }
+    if (application.isIdleTimerDisabled()) {
+        SDL_DisableScreenSaver();
+    }
+    SDL_Window* window = SDL_CreateWindow(
+        "Vorlane Pixel Artwork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        static_cast<int>(ui::Application::kScreenSize.width) * scale,
+        static_cast<int>(ui::Application::kScreenSize.height) * scale, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        std::fprintf(stderr, "vorlane: cannot open a window (%s)\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    DesktopLoop(application, painter, window).run();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace desktop

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace ui {
+class Application;
+}
+namespace render {
+class Painter;
+}
+
+namespace desktop {
+
+// Opens a window of (320 x 480) x scale pixels and runs the program until the window closes.
+// Returns the process exit status; with no display it says so in one line and returns 1.
+int run(ui::Application& application, const render::Painter& painter, int scale);
+
+}  // namespace desktop

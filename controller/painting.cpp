@@ -1,0 +1,290 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "controller/vorlaneViewController.h"
+
+namespace {
+
+// Red, green and blue of a colour. A grey colour has only a level, which serves as all three.
+std::array<float, 3> redGreenBlue(const ui::Color& color) {
+    const auto c = color.components();
+    if (color.kind() == ui::Color::Kind::grey) {
+        return {c[0], c[0], c[0]};
+    }
+    return {c[0], c[1], c[2]};
+}
+
+}  // namespace
+
+// --- Line ---
+
+void vorlaneViewController::line(int line, int ycoord_alt, int xcoord, int ycoord, ui::Color col) {
+    const std::int64_t a = line;
+    const std::int64_t b = ycoord_alt;
+    const std::int64_t c = xcoord;
+    const std::int64_t d = ycoord;
+    // 64-bit products: the same values as 32-bit ones wherever those do not overflow.
+    if ((a - c) * (a - c) > (b - d) * (b - d)) {
+        const double e = static_cast<double>(c - a) + 0.01;
+        // Columns outside the grid would be passed over anyway; skipping them keeps far-away
+        // start points cheap without changing which cells are written, or their order.
+        const std::int64_t first = std::max<std::int64_t>(std::min(a, c), 0);
+        const std::int64_t last = std::min<std::int64_t>(std::max(a, c), width);
+        for (std::int64_t i = first; i < last; ++i) {
+            const double derived = static_cast<double>((d - b) * (i - c)) / e + static_cast<double>(d);
+            const auto r = static_cast<std::int64_t>(derived);
+            if (r >= 0 && r < height) {
+                setCellColor(cellIndex(static_cast<int>(i), static_cast<int>(r)), col);
+            }
+        }
+    } else {
+        const double e = static_cast<double>(d - b) + 0.01;
+        const std::int64_t first = std::max<std::int64_t>(std::min(b, d), 0);
+        const std::int64_t last = std::min<std::int64_t>(std::max(b, d), height);
+        for (std::int64_t j = first; j < last; ++j) {
+            const double derived = static_cast<double>((c - a) * (j - d)) / e + static_cast<double>(c);
+            const auto column = static_cast<std::int64_t>(derived);
+            if (column >= 0 && column < width) {
+                setCellColor(cellIndex(static_cast<int>(column), static_cast<int>(j)), col);
+            }
+        }
+    }
+}
+
+// --- Region walks ---
+// Every walk steps right, left, down, up, bounded by the cell index alone, so a region continues
+// from the end of one row to the start of the next.
+
+void vorlaneViewController::thread_floodfill(int xcoord, int ycoord) {
+    floodfillVisit(cellIndex(xcoord, ycoord));
+}
+
+void vorlaneViewController::floodfillVisit(int n) {
+    if (!(cellColor(n) == *tempColor)) {
+        return;
+    }
+    setCellColor(n, currentColor);
+    const int cells = width * height;
+    if (n + 1 < cells) {
+        floodfillVisit(n + 1);
+    }
+    if (n - 1 >= 0) {
+        floodfillVisit(n - 1);
+    }
+    if (n + width < cells) {
+        floodfillVisit(n + width);
+    }
+    if (n - width >= 0) {
+        floodfillVisit(n - width);
+    }
+}
+
+void vorlaneViewController::markCell(int n) {
+    maske[static_cast<std::size_t>(n)] = '1';
+    setCellColor(n, ui::Color::whiteColor());
+}
+
+void vorlaneViewController::thread_outline(int xcoord, int ycoord) {
+    outlineVisit(cellIndex(xcoord, ycoord));
+}
+
+void vorlaneViewController::outlineVisit(int n) {
+    threads += 1;
+    if (cellColor(n) == *tempColor) {
+        markCell(n);
+        const int cells = width * height;
+        if (n + 1 < cells) {
+            outlineVisit(n + 1);
+        }
+        if (n - 1 >= 0) {
+            outlineVisit(n - 1);
+        }
+        if (n + width < cells) {
+            outlineVisit(n + width);
+        }
+        if (n - width >= 0) {
+            outlineVisit(n - width);
+        }
+    }
+    threads -= 1;
+    if (threads == 0) {
+        finishOutline();
+    }
+}
+
+void vorlaneViewController::finishOutline() {
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const int i = cellIndex(column, row);
+            if (maske[static_cast<std::size_t>(i)] != '1') {
+                continue;
+            }
+            setCellColor(i, *tempColor);
+            const ui::Color outline =
+                currentColor == *tempColor ? ui::Color::blackColor() : currentColor;
+            const auto unmarked = [this](int index) {
+                return maske[static_cast<std::size_t>(index)] == '0';
+            };
+            if (column + 1 < width && unmarked(i + 1)) {
+                setCellColor(i + 1, outline);
+            }
+            if (column - 1 >= 0 && unmarked(i - 1)) {
+                setCellColor(i - 1, outline);
+            }
+            if (row + 1 < height && unmarked(i + width)) {
+                setCellColor(i + width, outline);
+            }
+            if (row - 1 >= 0 && unmarked(i - width)) {
+                setCellColor(i - width, outline);
+            }
+        }
+    }
+}
+
+void vorlaneViewController::thread_fill3d(int xcoord, int ycoord) {
+    fill3dVisit(cellIndex(xcoord, ycoord));
+}
+
+void vorlaneViewController::fill3dVisit(int n) {
+    threads += 1;
+    const ui::Color color = cellColor(n);
+    if (threads == 1) {
+        m_fill3dStartColor = color;
+    }
+    if (color == *tempColor) {
+        markCell(n);
+        const int cells = width * height;
+        if (n + 1 < cells) {
+            fill3dVisit(n + 1);
+        }
+        if (n - 1 >= 0) {
+            fill3dVisit(n - 1);
+        }
+        if (n + width < cells) {
+            fill3dVisit(n + width);
+        }
+        if (n - width >= 0) {
+            fill3dVisit(n - width);
+        }
+    }
+    threads -= 1;
+    if (threads == 0) {
+        finishFill3d();
+    }
+}
+
+namespace {
+
+struct BevelShades {
+    ui::Color light;
+    ui::Color lighter;
+    ui::Color dark;
+    ui::Color darker;
+};
+
+// Brightness moves up and down while the colour differences stay; each step in the precision
+// that keeps results equal to the program's earlier shades, since colours compare exactly.
+BevelShades bevelShades(const ui::Color& start) {
+    const auto [c0, c1, c2] = redGreenBlue(start);
+    const double r = c0;
+    const double g = c1;
+    const double b = c2;
+    const auto brightness = static_cast<float>(r * 0.3 + g * 0.6 + b * 0.1);
+    const auto blueDifference = static_cast<float>(r * (-0.3) + g * (-0.6) + b * 0.9);
+    const auto redDifference = static_cast<float>(r * 0.7 + g * (-0.6) + b * (-0.1));
+    const auto shade = [&](float y) {
+        const float red = y + redDifference;
+        const float greenStep = blueDifference * (-0.166f) + y;
+        const auto green =
+            static_cast<float>(static_cast<double>(greenStep) +
+                               static_cast<double>(redDifference) * (-0.5));
+        const float blue = y + blueDifference;
+        return ui::Color::rgb(red, green, blue, 1.0f);
+    };
+    float running = brightness;
+    BevelShades shades;
+    running += 0.2f;
+    shades.light = shade(running);
+    running += 0.2f;
+    shades.lighter = shade(running);
+    running += -0.6f;
+    shades.dark = shade(running);
+    running += -0.2f;
+    shades.darker = shade(running);
+    return shades;
+}
+
+}  // namespace
+
+void vorlaneViewController::finishFill3d() {
+    const BevelShades shades = bevelShades(m_fill3dStartColor);
+    const auto unmarked = [this](int index) { return maske[static_cast<std::size_t>(index)] == '0'; };
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const int i = cellIndex(column, row);
+            if (maske[static_cast<std::size_t>(i)] != '1') {
+                continue;
+            }
+            setCellColor(i, *tempColor);
+            if (column == width - 1 || row == height - 1) {
+                setCellColor(i, shades.darker);
+            } else if (column == 0 || row == 0) {
+                setCellColor(i, shades.lighter);
+            } else if (unmarked(i + width) && unmarked(i + 1)) {
+                setCellColor(i, shades.darker);
+            } else if (unmarked(i - width) && unmarked(i - 1)) {
+                setCellColor(i, shades.lighter);
+            } else if (unmarked(i + width)) {
+                setCellColor(i, shades.dark);
+            } else if (unmarked(i - width)) {
+                setCellColor(i, shades.light);
+            } else if (unmarked(i - 1)) {
+                setCellColor(i, shades.light);
+            } else if (unmarked(i + 1)) {
+                setCellColor(i, shades.dark);
+            }
+        }
+    }
+    paintMode = lastPaintMode;
+}
+
+// --- Texture ---
+
+void vorlaneViewController::thread_textur(int xcoord, int ycoord) {
+    m_texturedCells.assign(static_cast<std::size_t>(width) * height, 0);
+    texturVisit(cellIndex(xcoord, ycoord));
+}
+
+void vorlaneViewController::texturVisit(int n) {
+    const ui::Color color = cellColor(n);
+    const auto [c0, c1, c2] = redGreenBlue(color);
+    const auto factor = [] {
+        const long k = random() % 10;
+        return static_cast<float>(k) / -40.0f + 1.0f;
+    };
+    const float red = c0 * factor();
+    const float green = c1 * factor();
+    const float blue = c2 * factor();
+    tempColor = ui::Color::rgb(red, green, blue, 1.0f);
+    // A cell recoloured earlier in this walk fails the test, so the walk always ends.
+    if (!(color == currentColor) || m_texturedCells[static_cast<std::size_t>(n)] != 0) {
+        return;
+    }
+    m_texturedCells[static_cast<std::size_t>(n)] = 1;
+    setCellColor(n, *tempColor);
+    const int cells = width * height;
+    if (n + 1 < cells) {
+        texturVisit(n + 1);
+    }
+    if (n - 1 >= 0) {
+        texturVisit(n - 1);
+    }
+    if (n + width < cells) {
+        texturVisit(n + width);
+    }
+    if (n - width >= 0) {
+        texturVisit(n - width);
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/alert.h"
+#include "platform/application.h"
+#include "platform/color.h"
+#include "platform/controls.h"
+#include "platform/gesture.h"
+#include "platform/view_controller.h"
+
+// The painting program: the artwork grid, the painting operations, the interaction and the
+// screen. The method bodies are split by concern: grid.cpp (cells, colours, undo), painting.cpp
+// (lines and region fills), interaction.cpp (tools, touches, zoom and pan) and screen.cpp (layout,
+// option buttons, colour picker, new-artwork question).
+//
+// The state is public so that tools and tests can read it; only this class changes it.
+class vorlaneViewController : public ui::ViewController, public ui::AlertViewDelegate {
+public:
+    // Tool modes.
+    static constexpr int kDraw = 0;
+    static constexpr int kRubber = 1;
+    static constexpr int kOutline = 2;
+    static constexpr int kTexture = 3;
+    static constexpr int k3D = 4;
+    static constexpr int kFloodFill = 5;
+    static constexpr int kLine = 6;
+    static constexpr int kEyedropper = 98;
+    static constexpr int kColorPicker = 99;
+
+    explicit vorlaneViewController(ui::Application& application);
+
+    // --- Screen (screen.cpp) ---
+    void loadView() override;
+    void hideAllOptions();
+    void showDrawOptions();
+    void showRubberOptions();
+    void showFillOptions();
+    void do_new();
+    void clickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) override;
+
+    // --- Grid and undo (grid.cpp) ---
+    void prepareBack();
+    void do_back();
+
+    // --- Painting (painting.cpp) ---
+    void line(int line, int ycoord_alt, int xcoord, int ycoord, ui::Color col);
+    void thread_floodfill(int xcoord, int ycoord);
+    void thread_outline(int xcoord, int ycoord);
+    void thread_fill3d(int xcoord, int ycoord);
+    void thread_textur(int xcoord, int ycoord);
+
+    // --- Interaction (interaction.cpp) ---
+    void do_paint();
+    void do_line();
+    void do_rubber();
+    void do_outline();
+    void do_textur();
+    void do_3d();
+    void do_floodfill();
+    void do_getcolor();
+    void do_fill();
+    void do_palette();
+    void do_zoom11();
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    void Perform_Pinch(const ui::PinchGestureRecognizer& recognizer);
+
+    // --- Views (owned by their parents; main by this controller) ---
+    ui::View* main = nullptr;
+    ui::View* canvas = nullptr;
+    ui::View* colorPicker = nullptr;
+    ui::View* paletteCurrentColor = nullptr;
+    ui::ImageView* palette = nullptr;
+    ui::ImageView* paletteColorMarker = nullptr;
+    ui::Button* icon_3d = nullptr;
+    ui::Button* icon_textur = nullptr;
+    ui::Button* icon_floodfill = nullptr;
+    ui::Button* icon_draw = nullptr;
+    ui::Button* icon_line = nullptr;
+    ui::Button* icon_outline = nullptr;
+    ui::Button* icon_erase = nullptr;
+    ui::Button* icon_erase_all = nullptr;
+
+    // --- Artwork ---
+    int width = 0;
+    int height = 0;
+    double scale = 0;
+    std::vector<ui::ImageView*> pixel;  // the cells, in cell-index order
+    std::vector<char> maske;            // '1' marks a cell of the last outlined or bevelled region
+    std::vector<ui::Color> back;        // the undo snapshot, empty until the first one
+    ui::Color currentColor;
+    std::optional<ui::Color> tempColor;
+    int threads = 0;
+
+    // --- Interaction state ---
+    int paintMode = 0;
+    int lastPaintMode = 0;
+    ui::Point alt;
+    double zoom = 0;
+    double lastScale = 0;
+    double dragX = 0;
+    double dragY = 0;
+    int paletteColMarker = 0;
+
+private:
+    // Cells
+    void buildGrid();
+    int cellIndex(int column, int row) const { return column + row * width; }
+    bool isInGrid(int column, int row) const;
+    const ui::Color& cellColor(int index) const { return pixel[index]->backgroundColor(); }
+    void setCellColor(int index, const ui::Color& color) { pixel[index]->setBackgroundColor(color); }
+    void resetMask();
+
+    // Region walks, carrying the cell index
+    void floodfillVisit(int n);
+    void outlineVisit(int n);
+    void fill3dVisit(int n);
+    void texturVisit(int n);
+    void markCell(int n);
+    void finishOutline();
+    void finishFill3d();
+
+    // Touches
+    void panStart(ui::Point position);
+    void panStep(ui::Point position);
+    void palettePick(ui::Point position);
+    void openColorPicker();
+    void closeColorPicker();
+    void addOptionButtons();
+    void addToolbar();
+    ui::Button* addOptionButton(const char* name, void (vorlaneViewController::*action)());
+    void transitionOnMain(double duration, const std::function<void()>& animations,
+                          std::function<void(bool)> completion);
+
+    ui::Application& m_application;
+    ui::Color m_fill3dStartColor;        // the start cell's colour, read by the outermost visit
+    std::vector<char> m_texturedCells;   // cells recoloured by the running texture walk
+};

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <span>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/alert.h"
+#include "platform/clock.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+#include "platform/touch.h"
+
+namespace ui {
+
+class GestureRecognizer;
+class PinchGestureRecognizer;
+class View;
+class ViewController;
+class Window;
+
+// The run loop's state: the key window, touches in flight, running transitions and their
+// completions, the alert on screen, and whether the screen must be drawn again. Backends feed it
+// input and time and draw when needsDisplay() says so; nothing here waits or draws.
+class Application {
+public:
+    static constexpr Size kScreenSize{320, 480};
+    static constexpr float kStatusBarHeight = 20;
+
+    Application(Clock& clock, std::string resourceDirectory);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    double now() const { return m_clock.now(); }
+    ImageLibrary& images() { return m_images; }
+
+    // The screen less the status bar, if shown.
+    Rect applicationFrame() const;
+    void setStatusBarHidden(bool hidden, int animation);
+    bool isStatusBarHidden() const { return m_statusBarHidden; }
+    // The backend keeps the screen awake while this is set.
+    void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
+    bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
+
+    void setKeyWindow(Window* window);
+    Window* keyWindow() const { return m_keyWindow; }
+
+    // 1. Input, in screen points. A finger id names one finger from down to up or cancel.
+    //    Fingers that change together (three fingers landing at once) come in one call, so the
+    //    view controller sees them in one event.
+    struct TouchPoint {
+        int finger;
+        Point screen;
+    };
+    void touchesDown(std::span<const TouchPoint> points);
+    void touchesMove(std::span<const TouchPoint> points);
+    void touchesUp(std::span<const int> fingers);
+    void touchesCancel(std::span<const int> fingers);
+    void touchDown(int finger, Point screen) { touchesDown(std::array{TouchPoint{finger, screen}}); }
+    void touchMove(int finger, Point screen) { touchesMove(std::array{TouchPoint{finger, screen}}); }
+    void touchUp(int finger) { touchesUp(std::array{finger}); }
+    void touchCancel(int finger) { touchesCancel(std::array{finger}); }
+    // A pinch that comes from a wheel or touchpad rather than two fingers.
+    void pinchBegin(float scale);
+    void pinchChange(float scale);
+    void pinchEnd();
+
+    // 2. Time: runs the completions of transitions that have ended by now.
+    void advance();
+    // True while a transition is still moving something on screen.
+    bool isAnimating() const;
+
+    // 3. Drawing: set by anything that may change the picture, cleared once drawn.
+    bool needsDisplay() const { return m_needsDisplay; }
+    void setNeedsDisplay() { m_needsDisplay = true; }
+    void didDisplay() { m_needsDisplay = false; }
+
+    // The block sets the end state at once; the screen moves to it over the duration; the
+    // completion runs once, later, from advance().
+    void transitionWithView(View& view, double duration, int options,
+                            const std::function<void()>& animations,
+                            std::function<void(bool finished)> completion);
+
+    // Shows the alert over everything; while it is shown no touch reaches a view controller.
+    void showAlert(std::unique_ptr<AlertView> alert);
+    const AlertView* visibleAlert() const { return m_alerts.empty() ? nullptr : m_alerts.front().get(); }
+
+    // The number of fingers on the screen.
+    int touchCount() const { return static_cast<int>(m_touches.size()); }
+
+private:
+    struct PendingCompletion {
+        double end;
+        long sequence;
+        std::function<void(bool)> completion;
+    };
+    // Who gets a touch's events: nobody (it began on nothing, or was cancelled by an alert), the
+    // control it began on, a view controller, or the alert on screen.
+    enum class Owner { nobody, control, controller, alert };
+    struct TouchRecord {
+        std::unique_ptr<Touch> touch;
+        Owner owner = Owner::nobody;
+        ViewController* controller = nullptr;
+    };
+
+    TouchRecord* findRecord(int finger);
+    View* hitTest(Point screen) const;
+    static std::vector<GestureRecognizer*> recognizersFor(const Touch& touch);
+    PinchGestureRecognizer* externalPinchRecognizer() const;
+    static bool isClaimed(const Touch& touch);
+    Event controllerEvent(const ViewController* controller) const;
+    // Sends one event per view controller for the given touches, all in the given phase.
+    void deliverToControllers(const std::vector<Touch*>& touches, Touch::Phase phase);
+    static void forwardToRecognizers(Touch& touch, Touch::Phase phase);
+    TouchRecord* recordOf(const Touch* touch);
+    void removeRecord(const Touch* touch);
+    void addTouch(const TouchPoint& point);
+    // Ends touches: controls and the alert see each; view controllers get one event.
+    void finishTouches(std::span<const int> fingers, Touch::Phase phase);
+    void cancelControllerTouches();
+    void answerAlert(int buttonIndex);
+
+    Clock& m_clock;
+    ImageLibrary m_images;
+    Window* m_keyWindow = nullptr;
+    bool m_statusBarHidden = false;
+    bool m_idleTimerDisabled = false;
+    bool m_needsDisplay = true;
+    std::vector<TouchRecord> m_touches;  // in the order the fingers went down
+    std::vector<PendingCompletion> m_completions;
+    long m_nextSequence = 0;
+    double m_animationsEnd = 0;
+    bool m_wasAnimating = false;
+    std::deque<std::unique_ptr<AlertView>> m_alerts;
+};
+
+}  // namespace ui

@@ -1,0 +1,119 @@
+#include "platform/gesture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/touch.h"
+
+namespace ui {
+
+// Distances shorter than this cannot serve as the divisor of a scale.
+static constexpr float kMinimumStartDistance = 1.0f;
+
+float PinchGestureRecognizer::fingerDistance() const {
+    const Point a = m_touches[0]->locationInWindow();
+    const Point b = m_touches[1]->locationInWindow();
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+void PinchGestureRecognizer::report(State state, float scale) {
+    setState(state);
+    m_scale = scale;
+    if (m_action) {
+        m_action(*this);
+    }
+}
+
+void PinchGestureRecognizer::forget(const Touch& touch) {
+    std::erase(m_touches, &touch);
+    if (m_touches.empty() && !m_external) {
+        setState(State::possible);
+        m_scale = 1;
+    }
+}
+
+bool PinchGestureRecognizer::tracks(const Touch& touch) const {
+    return std::find(m_touches.begin(), m_touches.end(), &touch) != m_touches.end();
+}
+
+void PinchGestureRecognizer::touchBegan(Touch& touch) {
+    // Fingers beyond a pinch's two, and fingers after it has ended, belong to the view controller.
+    if (state() != State::possible || m_external) {
+        return;
+    }
+    m_touches.push_back(&touch);
+    if (m_touches.size() == 2) {
+        m_startDistance = fingerDistance();
+    } else if (m_touches.size() > 2) {
+        setState(State::failed);
+    }
+}
+
+void PinchGestureRecognizer::touchMoved(Touch& touch) {
+    if (!tracks(touch) || m_touches.size() != 2) {
+        return;
+    }
+    const float distance = fingerDistance();
+    if (state() == State::possible) {
+        if (m_startDistance < kMinimumStartDistance) {
+            m_startDistance = distance;  // fingers that started together: measure from here
+            return;
+        }
+        if (std::fabs(distance - m_startDistance) >= kBeginDistance) {
+            report(State::began, distance / m_startDistance);
+        }
+    } else if (isActive()) {
+        report(State::changed, distance / m_startDistance);
+    }
+}
+
+void PinchGestureRecognizer::touchEnded(Touch& touch) {
+    const bool mine = tracks(touch);
+    if (mine && isActive()) {
+        report(State::ended, m_scale);
+    }
+    if (mine) {
+        forget(touch);
+    }
+}
+
+void PinchGestureRecognizer::touchCancelled(Touch& touch) {
+    const bool mine = tracks(touch);
+    if (mine && isActive()) {
+        report(State::cancelled, m_scale);
+    }
+    if (mine) {
+        forget(touch);
+    }
+}
+
+bool PinchGestureRecognizer::claims(const Touch& touch) const {
+    const bool recognised = state() == State::began || state() == State::changed ||
+                            state() == State::ended || state() == State::cancelled;
+    return recognised && tracks(touch);
+}
+
+void PinchGestureRecognizer::beginExternal(float scale) {
+    if (!m_touches.empty() || m_external) {
+        return;
+    }
+    m_external = true;
+    report(State::began, scale);
+}
+
+void PinchGestureRecognizer::changeExternal(float scale) {
+    if (m_external) {
+        report(State::changed, scale);
+    }
+}
+
+void PinchGestureRecognizer::endExternal() {
+    if (m_external) {
+        m_external = false;
+        report(State::ended, m_scale);
+        setState(State::possible);
+        m_scale = 1;
+    }
+}
+
+}  // namespace ui

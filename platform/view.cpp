@@ -1,0 +1,110 @@
+#include "platform/view.h"
+
+#include <algorithm>
+
+#include "platform/gesture.h"
+
+namespace ui {
+
+namespace {
+
+// Alpha below which a view counts as invisible to touches.
+constexpr float kMinimumTouchAlpha = 0.01f;
+
+Point toSuperview(const ViewState& state, Point p) {
+    return {state.center.x + state.transform.sx * (p.x - state.size.width / 2),
+            state.center.y + state.transform.sy * (p.y - state.size.height / 2)};
+}
+
+Point fromSuperview(const ViewState& state, Point p) {
+    return {(p.x - state.center.x) / state.transform.sx + state.size.width / 2,
+            (p.y - state.center.y) / state.transform.sy + state.size.height / 2};
+}
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+View::View(Rect frame) { setFrame(frame); }
+
+View::~View() = default;
+
+Rect View::frame() const {
+    const float width = m_model.size.width * m_model.transform.sx;
+    const float height = m_model.size.height * m_model.transform.sy;
+    return {m_model.center.x - width / 2, m_model.center.y - height / 2, width, height};
+}
+
+void View::setFrame(Rect frame) {
+    m_model.center = frame.center();
+    m_model.size = {frame.width / m_model.transform.sx, frame.height / m_model.transform.sy};
+}
+
+void View::adopt(std::unique_ptr<View> view) {
+    view->m_superview = this;
+    m_subviews.push_back(std::move(view));
+}
+
+void View::addGestureRecognizer(std::unique_ptr<GestureRecognizer> recognizer) {
+    recognizer->setView(this);
+    m_gestureRecognizers.push_back(std::move(recognizer));
+}
+
+Point View::convertToWindow(Point local) const {
+    for (const View* v = this; v != nullptr; v = v->m_superview) {
+        local = toSuperview(v->m_model, local);
+    }
+    return local;
+}
+
+Point View::convertFromWindow(Point window) const {
+    if (m_superview != nullptr) {
+        window = m_superview->convertFromWindow(window);
+    }
+    return fromSuperview(m_model, window);
+}
+
+bool View::takesTouches() const { return m_userInteractionEnabled; }
+
+View* View::hitTest(Point local) {
+    if (!takesTouches() || m_model.alpha < kMinimumTouchAlpha || !bounds().contains(local)) {
+        return nullptr;
+    }
+    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
+        View& child = **it;
+        if (View* hit = child.hitTest(fromSuperview(child.m_model, local))) {
+            return hit;
+        }
+    }
+    return this;
+}
+
+ViewState View::presentation(double now) const {
+    if (!m_animation) {
+        return m_model;
+    }
+    const double elapsed = now - m_animation->start;
+    if (m_animation->duration <= 0 || elapsed >= m_animation->duration) {
+        return m_model;
+    }
+    const float linear = elapsed <= 0 ? 0.0f : static_cast<float>(elapsed / m_animation->duration);
+    const float t = linear * linear * (3 - 2 * linear);  // ease in and out
+    const ViewState& a = m_animation->from;
+    const ViewState& b = m_model;
+    ViewState s;
+    s.center = {lerp(a.center.x, b.center.x, t), lerp(a.center.y, b.center.y, t)};
+    s.size = {lerp(a.size.width, b.size.width, t), lerp(a.size.height, b.size.height, t)};
+    s.transform = {lerp(a.transform.sx, b.transform.sx, t), lerp(a.transform.sy, b.transform.sy, t)};
+    s.alpha = lerp(a.alpha, b.alpha, t);
+    return s;
+}
+
+void View::animateFrom(const ViewState& from, double start, double duration) {
+    m_animation = std::make_unique<Animation>(Animation{from, start, duration});
+}
+
+bool View::isAnimating(double now) const {
+    return m_animation && now - m_animation->start < m_animation->duration;
+}
+
+}  // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace ui {
+
+class Application;
+class View;
+
+// The screen's top level: shows the root views added to it, which their view controllers own.
+class Window {
+public:
+    Window(Application& application, Rect frame) : m_application(application), m_frame(frame) {}
+
+    Rect frame() const { return m_frame; }
+    // Shows the view on top of what the window shows; the window does not own it.
+    void addSubview(View& view) { m_subviews.push_back(&view); }
+    const std::vector<View*>& subviews() const { return m_subviews; }
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+
+private:
+    Application& m_application;
+    Rect m_frame;
+    std::vector<View*> m_subviews;
+};
+
+}  // namespace ui
