@@ -1,0 +1,177 @@
+#include "controller/palette.h"
+
+// File-local stb_image, so this test links beside the platform library's own copy.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace {
+
+struct Pixel {
+    unsigned char red, green, blue, alpha;
+    bool operator==(const Pixel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel) {
+    return out << "rgba(" << int(pixel.red) << ", " << int(pixel.green) << ", " << int(pixel.blue)
+               << ", " << int(pixel.alpha) << ")";
+}
+
+class Resource {
+public:
+    explicit Resource(const std::string& name)
+        : m_pixels(stbi_load((std::string(VORLANE_SOURCE_DIR) + "/resources/" + name).c_str(),
+                             &m_width, &m_height, nullptr, 4),
+                   stbi_image_free) {}
+
+    bool loaded() const { return m_pixels != nullptr; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Pixel at(int x, int y) const {
+        const unsigned char* p = m_pixels.get() + static_cast<std::size_t>(y * m_width + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    int m_width = 0, m_height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> m_pixels;
+};
+
+// Every pixel of the square of entry (row, column) must show the entry, opaque.
+testing::AssertionResult squareShowsEntry(const Resource& picture, int row, int column) {
+    const vorlane::PaletteEntry entry =
+        vorlane::paletteTable[row * vorlane::paletteColumns + column];
+    const Pixel expected{entry.red, entry.green, entry.blue, 255};
+    for (int y = row * 20; y < row * 20 + 20; ++y) {
+        for (int x = column * 20; x < column * 20 + 20; ++x) {
+            if (picture.at(x, y) != expected)
+                return testing::AssertionFailure()
+                       << "entry (" << row << ", " << column << ") at pixel (" << x << ", " << y
+                       << ") is " << picture.at(x, y) << ", expected " << expected;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(PalettePicture, EverySquareShowsItsTableEntry) {
+    const Resource picture("palette.png");
+    ASSERT_TRUE(picture.loaded()) << stbi_failure_reason();
+    ASSERT_EQ(picture.width(), 320);
+    ASSERT_EQ(picture.height(), 340);
+    for (int row = 0; row < vorlane::paletteRows; ++row)
+        for (int column = 0; column < vorlane::paletteColumns; ++column)
+            EXPECT_TRUE(squareShowsEntry(picture, row, column));
+}
+
+TEST(PaletteTable, CornersAndPickedExamples) {
+    struct Case {
+        int row, column;
+        vorlane::PaletteEntry entry;
+    };
+    const Case cases[] = {
+        {0, 0, {0x00, 0x00, 0x00}},  {0, 15, {0xFF, 0xFF, 0xFF}}, {8, 0, {0xF2, 0x00, 0x00}},
+        {8, 2, {0xF1, 0xB2, 0x02}},  {16, 0, {0xFF, 0xE3, 0xE2}}, {16, 15, {0xFF, 0xE4, 0xED}},
+        {1, 13, {0x1A, 0x02, 0x24}},
+    };
+    for (const Case& c : cases) {
+        const vorlane::PaletteEntry got =
+            vorlane::paletteTable[c.row * vorlane::paletteColumns + c.column];
+        EXPECT_EQ(got.red, c.entry.red) << "entry (" << c.row << ", " << c.column << ")";
+        EXPECT_EQ(got.green, c.entry.green) << "entry (" << c.row << ", " << c.column << ")";
+        EXPECT_EQ(got.blue, c.entry.blue) << "entry (" << c.row << ", " << c.column << ")";
+    }
+}
+
+enum class Kind { Palette, Marker, ToolbarIcon, OptionButton };
+
+struct ResourceCase {
+    const char* name;
+    int width, height;
+    Kind kind;
+};
+
+std::ostream& operator<<(std::ostream& out, const ResourceCase& c) {
+    return out << c.name;
+}
+
+class ProgramPicture : public testing::TestWithParam<ResourceCase> {};
+
+TEST_P(ProgramPicture, DecodesWithItsSizeAndBackground) {
+    const ResourceCase& c = GetParam();
+    const Resource picture(c.name);
+    ASSERT_TRUE(picture.loaded()) << c.name << ": " << stbi_failure_reason();
+    EXPECT_EQ(picture.width(), c.width);
+    EXPECT_EQ(picture.height(), c.height);
+    if (picture.width() != c.width || picture.height() != c.height)
+        return;
+    const int middle = c.width / 2;
+    switch (c.kind) {
+        case Kind::Palette:
+            break;
+        case Kind::Marker:
+            // The picked colour shows through the middle; the frame around it is opaque.
+            for (int y = 4; y < 20; ++y)
+                for (int x = 4; x < 20; ++x)
+                    ASSERT_EQ(picture.at(x, y).alpha, 0) << "(" << x << ", " << y << ")";
+            for (int i = 0; i < 24; ++i) {
+                ASSERT_EQ(picture.at(i, 0).alpha, 255) << "top edge at " << i;
+                ASSERT_EQ(picture.at(0, i).alpha, 255) << "left edge at " << i;
+                ASSERT_EQ(picture.at(i, 23).alpha, 255) << "bottom edge at " << i;
+                ASSERT_EQ(picture.at(23, i).alpha, 255) << "right edge at " << i;
+            }
+            break;
+        case Kind::ToolbarIcon: {
+            // The black toolbar shows around the icon, and the icon itself is not empty.
+            EXPECT_EQ(picture.at(0, 0).alpha, 0);
+            EXPECT_EQ(picture.at(23, 23).alpha, 0);
+            int opaque = 0;
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x)
+                    opaque += picture.at(x, y).alpha == 255;
+            EXPECT_GT(opaque, 40);
+            break;
+        }
+        case Kind::OptionButton:
+            // The tile is solid in the middle and along the middle of each edge.
+            for (const auto& [x, y] :
+                 {std::pair{middle, middle}, std::pair{middle, 0}, std::pair{0, middle},
+                  std::pair{middle, c.height - 1}, std::pair{c.width - 1, middle}})
+                EXPECT_EQ(picture.at(x, y).alpha, 255) << "(" << x << ", " << y << ")";
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resources, ProgramPicture,
+    testing::Values(ResourceCase{"palette.png", 320, 340, Kind::Palette},
+                    ResourceCase{"colorpicker.png", 24, 24, Kind::Marker},
+                    ResourceCase{"icon_pinsel.png", 24, 24, Kind::ToolbarIcon},
+                    ResourceCase{"icon_rubber.png", 24, 24, Kind::ToolbarIcon},
+                    ResourceCase{"icon_fill.png", 24, 24, Kind::ToolbarIcon},
+                    ResourceCase{"icon_zoom11.png", 24, 24, Kind::ToolbarIcon},
+                    ResourceCase{"icon_back.png", 24, 24, Kind::ToolbarIcon},
+                    ResourceCase{"icon_colorpicker.png", 24, 24, Kind::ToolbarIcon},
+                    ResourceCase{"icon_palette.png", 24, 24, Kind::ToolbarIcon},
+                    ResourceCase{"icon_draw.png", 53, 53, Kind::OptionButton},
+                    ResourceCase{"icon_line.png", 53, 53, Kind::OptionButton},
+                    ResourceCase{"icon_outline.png", 53, 53, Kind::OptionButton},
+                    ResourceCase{"icon_3d.png", 53, 53, Kind::OptionButton},
+                    ResourceCase{"icon_textur.png", 53, 53, Kind::OptionButton},
+                    ResourceCase{"icon_floodfill.png", 53, 53, Kind::OptionButton},
+                    ResourceCase{"icon_erase.png", 53, 53, Kind::OptionButton},
+                    ResourceCase{"icon_erase_all.png", 53, 53, Kind::OptionButton}),
+    [](const testing::TestParamInfo<ResourceCase>& info) {
+        std::string name = info.param.name;
+        name = name.substr(0, name.find('.'));
+        return name;
+    });
+
+}  // namespace
