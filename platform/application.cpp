@@ -376,33 +376,19 @@ void Application::pinchEnd() {
 
 // --- Time and transitions --------------------------------------------------------------------
 
-namespace {
-
-void collectStates(View& view, double now, std::vector<std::pair<View*, ViewState>>& models,
-                   std::vector<ViewState>& shown) {
-    models.emplace_back(&view, view.model());
-    shown.push_back(view.presentation(now));
-    for (const auto& child : view.subviews()) {
-        collectStates(*child, now, models, shown);
-    }
-}
-
-}  // namespace
-
 void Application::transitionWithView(View& view, double duration, int,
                                      const std::function<void()>& animations,
                                      std::function<void(bool finished)> completion) {
     const double start = now();
-    std::vector<std::pair<View*, ViewState>> models;
-    std::vector<ViewState> shown;
-    collectStates(view, start, models, shown);
+    AnimationRecorder recorder(start);
+    view.setAnimationRecorder(&recorder);
     if (animations) {
         animations();
     }
-    for (std::size_t i = 0; i < models.size(); ++i) {
-        View* v = models[i].first;
-        if (!(v->model() == models[i].second)) {
-            v->animateFrom(shown[i], start, duration);
+    view.setAnimationRecorder(nullptr);
+    for (const AnimationRecorder::Change& change : recorder.changes()) {
+        if (!(change.view->model() == change.model)) {
+            change.view->animateFrom(change.shown, start, duration);
         }
     }
     m_completions.push_back({start + duration, m_nextSequence++, std::move(completion)});

@@ -36,8 +36,27 @@ Rect View::frame() const {
 }
 
 void View::setFrame(Rect frame) {
+    willChangeModel();
     m_model.center = frame.center();
     m_model.size = {frame.width / m_model.transform.sx, frame.height / m_model.transform.sy};
+}
+
+void View::willChangeModel() {
+    for (View* v = this; v != nullptr; v = v->m_superview) {
+        if (v->m_recorder != nullptr) {
+            v->m_recorder->willChange(*this);
+            return;
+        }
+    }
+}
+
+void AnimationRecorder::willChange(View& view) {
+    for (const Change& change : m_changes) {
+        if (change.view == &view) {
+            return;
+        }
+    }
+    m_changes.push_back({&view, view.model(), view.presentation(m_now)});
 }
 
 void View::adopt(std::unique_ptr<View> view) {

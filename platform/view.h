@@ -9,6 +9,7 @@
 
 namespace ui {
 
+class AnimationRecorder;
 class GestureRecognizer;
 class Touch;
 class ViewController;
@@ -36,13 +37,22 @@ public:
     Rect frame() const;
     void setFrame(Rect frame);
     Point center() const { return m_model.center; }
-    void setCenter(Point center) { m_model.center = center; }
+    void setCenter(Point center) {
+        willChangeModel();
+        m_model.center = center;
+    }
     // The view's own, untransformed coordinate space.
     Rect bounds() const { return {0, 0, m_model.size.width, m_model.size.height}; }
     Transform transform() const { return m_model.transform; }
-    void setTransform(Transform transform) { m_model.transform = transform; }
+    void setTransform(Transform transform) {
+        willChangeModel();
+        m_model.transform = transform;
+    }
     float alpha() const { return m_model.alpha; }
-    void setAlpha(float alpha) { m_model.alpha = alpha; }
+    void setAlpha(float alpha) {
+        willChangeModel();
+        m_model.alpha = alpha;
+    }
     const Color& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const Color& color) { m_backgroundColor = color; }
 
@@ -92,6 +102,10 @@ public:
     virtual void touchEnded(const Touch&) {}
     virtual void touchCancelled(const Touch&) {}
 
+    // While set, the recorder learns of every change of this view's or its subviews' model
+    // state (an animation block is running).
+    void setAnimationRecorder(AnimationRecorder* recorder) { m_recorder = recorder; }
+
     const ViewState& model() const { return m_model; }
     // The state the screen shows at time `now`.
     ViewState presentation(double now) const;
@@ -101,6 +115,7 @@ public:
 
 private:
     void adopt(std::unique_ptr<View> view);
+    void willChangeModel();
 
     struct Animation {
         ViewState from;
@@ -116,8 +131,28 @@ private:
     std::string m_identifier;
     View* m_superview = nullptr;
     ViewController* m_viewController = nullptr;
+    AnimationRecorder* m_recorder = nullptr;
     std::vector<std::unique_ptr<View>> m_subviews;
     std::vector<std::unique_ptr<GestureRecognizer>> m_gestureRecognizers;
+};
+
+// Collects the views whose model state an animation block changes, each once, with the state
+// the screen showed before the change.
+class AnimationRecorder {
+public:
+    struct Change {
+        View* view;
+        ViewState model;
+        ViewState shown;
+    };
+
+    explicit AnimationRecorder(double now) : m_now(now) {}
+    void willChange(View& view);
+    const std::vector<Change>& changes() const { return m_changes; }
+
+private:
+    double m_now;
+    std::vector<Change> m_changes;
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace render {
 
@@ -49,21 +50,18 @@ void fillRect(Framebuffer& fb, DeviceRect rect, Rgba color, float opacity) {
         return;
     }
     if (alpha == 255) {
-        const std::uint32_t packed = static_cast<std::uint32_t>(color.r) |
-                                     static_cast<std::uint32_t>(color.g) << 8 |
-                                     static_cast<std::uint32_t>(color.b) << 16 | 0xff000000u;
-        std::uint8_t bytes[4];
-        for (int i = 0; i < 4; ++i) {
-            bytes[i] = static_cast<std::uint8_t>(packed >> (8 * i));
+        // Fill the first row, then copy it: far faster than pixel by pixel.
+        std::uint8_t* first = fb.pixel(xs.begin, ys.begin);
+        for (int x = xs.begin; x < xs.end; ++x) {
+            std::uint8_t* p = first + static_cast<std::size_t>(x - xs.begin) * 4;
+            p[0] = color.r;
+            p[1] = color.g;
+            p[2] = color.b;
+            p[3] = 255;
         }
-        for (int y = ys.begin; y < ys.end; ++y) {
-            std::uint8_t* row = fb.pixel(xs.begin, y);
-            for (int x = xs.begin; x < xs.end; ++x, row += 4) {
-                row[0] = bytes[0];
-                row[1] = bytes[1];
-                row[2] = bytes[2];
-                row[3] = bytes[3];
-            }
+        const auto bytes = static_cast<std::size_t>(xs.end - xs.begin) * 4;
+        for (int y = ys.begin + 1; y < ys.end; ++y) {
+            std::memcpy(fb.pixel(xs.begin, y), first, bytes);
         }
         return;
     }
@@ -85,7 +83,7 @@ void fillRoundedRect(Framebuffer& fb, DeviceRect rect, float radius, Rgba color,
             const float py = static_cast<float>(y) + 0.5f;
             const float dx = std::max({rect.x0 + radius - px, 0.0f, px - (rect.x1 - radius)});
             const float dy = std::max({rect.y0 + radius - py, 0.0f, py - (rect.y1 - radius)});
-            const float outside = std::sqrt(dx * dx + dy * dy) - radius;
+            const float outside = dx == 0 && dy == 0 ? -radius : std::sqrt(dx * dx + dy * dy) - radius;
             const float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
             if (coverage > 0) {
                 blendPixel(fb, x, y, color, coverage * opacity);

@@ -1,5 +1,6 @@
 #include "render/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,27 @@ float TextRenderer::ascent(float size, bool bold) const {
     return static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, size);
 }
 
+const TextRenderer::Glyph& TextRenderer::glyph(int codepoint, float size, bool bold) const {
+    const GlyphKey key{codepoint, bold, static_cast<int>(std::lround(size * 64))};
+    if (auto found = m_glyphs.find(key); found != m_glyphs.end()) {
+        return found->second;
+    }
+    const stbtt_fontinfo& info = face(bold).info;
+    const float scale = stbtt_ScaleForPixelHeight(&info, size);
+    Glyph glyph;
+    int x1 = 0;
+    int y1 = 0;
+    stbtt_GetCodepointBitmapBox(&info, codepoint, scale, scale, &glyph.left, &glyph.top, &x1, &y1);
+    glyph.width = std::max(0, x1 - glyph.left);
+    glyph.height = std::max(0, y1 - glyph.top);
+    if (glyph.width > 0 && glyph.height > 0) {
+        glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
+        stbtt_MakeCodepointBitmap(&info, glyph.coverage.data(), glyph.width, glyph.height,
+                                  glyph.width, scale, scale, codepoint);
+    }
+    return m_glyphs.emplace(key, std::move(glyph)).first->second;
+}
+
 void TextRenderer::draw(Framebuffer& fb, std::string_view utf8, float x, float baseline, float size,
                         bool bold, Rgba color) const {
     const stbtt_fontinfo& info = face(bold).info;
@@ -123,31 +145,18 @@ void TextRenderer::draw(Framebuffer& fb, std::string_view utf8, float x, float b
     const std::vector<int> codepoints = decodeUtf8(utf8);
     const auto baselineRow = static_cast<int>(std::lround(baseline));
     float penX = x;
-    std::vector<unsigned char> bitmap;
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         const int codepoint = codepoints[i];
-        const float shift = penX - std::floor(penX);
-        int x0 = 0;
-        int y0 = 0;
-        int x1 = 0;
-        int y1 = 0;
-        stbtt_GetCodepointBitmapBoxSubpixel(&info, codepoint, scale, scale, shift, 0, &x0, &y0, &x1,
-                                            &y1);
-        const int w = x1 - x0;
-        const int h = y1 - y0;
-        if (w > 0 && h > 0) {
-            bitmap.assign(static_cast<std::size_t>(w) * h, 0);
-            stbtt_MakeCodepointBitmapSubpixel(&info, bitmap.data(), w, h, w, scale, scale, shift, 0,
-                                              codepoint);
-            const int left = static_cast<int>(std::floor(penX)) + x0;
-            const int top = baselineRow + y0;
-            for (int row = 0; row < h; ++row) {
-                for (int column = 0; column < w; ++column) {
-                    const unsigned char coverage = bitmap[static_cast<std::size_t>(row) * w + column];
-                    if (coverage > 0) {
-                        blendPixel(fb, left + column, top + row, color,
-                                   static_cast<float>(coverage) / 255.0f);
-                    }
+        const Glyph& g = glyph(codepoint, size, bold);
+        const int left = static_cast<int>(std::lround(penX)) + g.left;
+        const int top = baselineRow + g.top;
+        for (int row = 0; row < g.height; ++row) {
+            for (int column = 0; column < g.width; ++column) {
+                const unsigned char coverage =
+                    g.coverage[static_cast<std::size_t>(row) * g.width + column];
+                if (coverage > 0) {
+                    blendPixel(fb, left + column, top + row, color,
+                               static_cast<float>(coverage) / 255.0f);
                 }
             }
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +29,23 @@ public:
     struct Face;
 
 private:
+    // A rasterised glyph, kept so that redrawing the same text costs only blending.
+    struct Glyph {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> coverage;
+    };
+    using GlyphKey = std::tuple<int, bool, int>;  // codepoint, bold, size in 1/64 pixel
+
     TextRenderer();
     const Face& face(bool bold) const;
+    const Glyph& glyph(int codepoint, float size, bool bold) const;
 
     std::unique_ptr<Face> m_regular;
     std::unique_ptr<Face> m_bold;
+    mutable std::map<GlyphKey, Glyph> m_glyphs;
 };
 
 }  // namespace render
