@@ -218,9 +218,59 @@ BevelShades bevelShades(const ui::Color& start) {
 
 }  // namespace
 
+namespace {
+
+enum class Shade { region, light, lighter, dark, darker };
+
+const ui::Color& colorOf(Shade shade, const BevelShades& shades, const ui::Color& region) {
+    switch (shade) {
+        case Shade::light:
+            return shades.light;
+        case Shade::lighter:
+            return shades.lighter;
+        case Shade::dark:
+            return shades.dark;
+        case Shade::darker:
+            return shades.darker;
+        case Shade::region:
+            break;
+    }
+    return region;
+}
+
+}  // namespace
+
 void vorlaneViewController::finishFill3d() {
     const BevelShades shades = bevelShades(m_fill3dStartColor);
-    const auto unmarked = [this](int index) { return maske[static_cast<std::size_t>(index)] == '0'; };
+    // The first rule that matches a marked cell gives its shade; light comes from the top left.
+    const auto shadeOf = [this](int column, int row) {
+        if (column == width - 1 || row == height - 1) {
+            return Shade::darker;
+        }
+        if (column == 0 || row == 0) {
+            return Shade::lighter;
+        }
+        const int i = cellIndex(column, row);
+        const auto unmarked = [this](int index) {
+            return maske[static_cast<std::size_t>(index)] == '0';
+        };
+        const bool below = unmarked(i + width);
+        const bool above = unmarked(i - width);
+        const bool left = unmarked(i - 1);
+        const bool right = unmarked(i + 1);
+        const struct {
+            bool matches;
+            Shade shade;
+        } rules[] = {{below && right, Shade::darker}, {above && left, Shade::lighter},
+                     {below, Shade::dark},            {above, Shade::light},
+                     {left, Shade::light},            {right, Shade::dark}};
+        for (const auto& rule : rules) {
+            if (rule.matches) {
+                return rule.shade;
+            }
+        }
+        return Shade::region;
+    };
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const int i = cellIndex(column, row);
@@ -228,23 +278,7 @@ void vorlaneViewController::finishFill3d() {
                 continue;
             }
             setCellColor(i, *tempColor);
-            if (column == width - 1 || row == height - 1) {
-                setCellColor(i, shades.darker);
-            } else if (column == 0 || row == 0) {
-                setCellColor(i, shades.lighter);
-            } else if (unmarked(i + width) && unmarked(i + 1)) {
-                setCellColor(i, shades.darker);
-            } else if (unmarked(i - width) && unmarked(i - 1)) {
-                setCellColor(i, shades.lighter);
-            } else if (unmarked(i + width)) {
-                setCellColor(i, shades.dark);
-            } else if (unmarked(i - width)) {
-                setCellColor(i, shades.light);
-            } else if (unmarked(i - 1)) {
-                setCellColor(i, shades.light);
-            } else if (unmarked(i + 1)) {
-                setCellColor(i, shades.dark);
-            }
+            setCellColor(i, colorOf(shadeOf(column, row), shades, *tempColor));
         }
     }
     paintMode = lastPaintMode;

@@ -86,8 +86,9 @@ Rect Toolbar::itemFrame(int index) const {
         (item->isFlexibleSpace() ? flexibleItems : fixedItems) += 1;
     }
     const float height = bounds().height;
-    const float spare = bounds().width - 2 * kMargin - fixedItems * kItemWidth;
-    const float flexibleWidth = flexibleItems > 0 && spare > 0 ? spare / flexibleItems : 0;
+    const float spare = bounds().width - 2 * kMargin - static_cast<float>(fixedItems) * kItemWidth;
+    const float flexibleWidth =
+        flexibleItems > 0 && spare > 0 ? spare / static_cast<float>(flexibleItems) : 0;
     float x = kMargin;
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         const bool flexible = m_items[i]->isFlexibleSpace();
