@@ -25,17 +25,19 @@ void vorlaneViewController::line(int line, int ycoord_alt, int xcoord, int ycoor
     const std::int64_t b = ycoord_alt;
     const std::int64_t c = xcoord;
     const std::int64_t d = ycoord;
-    // 64-bit products: the same values as 32-bit ones wherever those do not overflow.
-    if ((a - c) * (a - c) > (b - d) * (b - d)) {
+    // Comparing the distances compares their squares without overflow at any int coordinates.
+    if (std::llabs(a - c) > std::llabs(b - d)) {
         const double e = static_cast<double>(c - a) + 0.01;
         // Columns outside the grid would be passed over anyway; skipping them keeps far-away
         // start points cheap without changing which cells are written, or their order.
         const std::int64_t first = std::max<std::int64_t>(std::min(a, c), 0);
         const std::int64_t last = std::min<std::int64_t>(std::max(a, c), width);
         for (std::int64_t i = first; i < last; ++i) {
-            const double derived = static_cast<double>((d - b) * (i - c)) / e + static_cast<double>(d);
-            const auto r = static_cast<std::int64_t>(derived);
-            if (r >= 0 && r < height) {
+            // The product in double equals the int product wherever that does not overflow.
+            const double product = static_cast<double>(d - b) * static_cast<double>(i - c);
+            const double derived = product / e + static_cast<double>(d);
+            if (derived > -1.0 && derived < static_cast<double>(height)) {
+                const auto r = static_cast<std::int64_t>(derived);
                 setCellColor(cellIndex(static_cast<int>(i), static_cast<int>(r)), col);
             }
         }
@@ -44,9 +46,10 @@ void vorlaneViewController::line(int line, int ycoord_alt, int xcoord, int ycoor
         const std::int64_t first = std::max<std::int64_t>(std::min(b, d), 0);
         const std::int64_t last = std::min<std::int64_t>(std::max(b, d), height);
         for (std::int64_t j = first; j < last; ++j) {
-            const double derived = static_cast<double>((c - a) * (j - d)) / e + static_cast<double>(c);
-            const auto column = static_cast<std::int64_t>(derived);
-            if (column >= 0 && column < width) {
+            const double product = static_cast<double>(c - a) * static_cast<double>(j - d);
+            const double derived = product / e + static_cast<double>(c);
+            if (derived > -1.0 && derived < static_cast<double>(width)) {
+                const auto column = static_cast<std::int64_t>(derived);
                 setCellColor(cellIndex(static_cast<int>(column), static_cast<int>(j)), col);
             }
         }
