@@ -27,8 +27,9 @@ struct ScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Finger ids for taps; far from the small ids scripts use.
-constexpr int kFirstTapFinger = 1'000'000;
+// Finger ids for taps: above every id a script may name (see parseInt), so a tap never takes
+// over a finger the script holds down.
+constexpr int kFirstTapFinger = 2'000'000;
 // A wait moves time in steps no longer than a frame, so transitions pass through their frames.
 constexpr double kFrame = 1.0 / 60.0;
 

@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/test_program.h"
+
+namespace {
+
+using Controller = vorlaneViewController;
+
+// A palette entry written as RRGGBB, made into the colour a pick gives: each quotient in double,
+// stored as float.
+ui::Color entry(unsigned rgb) {
+    return ui::Color::rgb(static_cast<float>(((rgb >> 16) & 0xFF) / 255.0),
+                          static_cast<float>(((rgb >> 8) & 0xFF) / 255.0),
+                          static_cast<float>((rgb & 0xFF) / 255.0), 1.0f);
+}
+
+const ui::Color kStartColor =
+    ui::Color::rgb(static_cast<float>(238 / 255.0), 0.0f, static_cast<float>(22 / 255.0), 1.0f);
+
+ui::Rect markerFrame(int column, int row) {
+    return {static_cast<float>(column * 20 - 1), static_cast<float>(row * 20 + 109), 24, 24};
+}
+
+std::string describe(const ui::Color& color) {
+    std::string text = color.kind() == ui::Color::Kind::grey ? "grey(" : "rgb(";
+    for (float c : color.components()) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.9g ", static_cast<double>(c));
+        text += buffer;
+    }
+    return text + ")";
+}
+
+testing::AssertionResult sameColor(const ui::Color& actual, const ui::Color& expected) {
+    if (actual == expected) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << describe(actual) << " is not " << describe(expected);
+}
+
+testing::AssertionResult sameRect(const ui::Rect& actual, const ui::Rect& expected) {
+    if (actual == expected) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.width << ", " << actual.height
+           << ") is not (" << expected.x << ", " << expected.y << ", " << expected.width << ", "
+           << expected.height << ")";
+}
+
+float shownAlpha(TestProgram& program, const ui::View* view) {
+    return view->presentation(program.application.now()).alpha;
+}
+
+// The picker after the palette item and its fade.
+void openPicker(TestProgram& program) {
+    program.tapItem(8);
+    program.wait(0.25);
+}
+
+TEST(ColorPickerTest, StartsClosedShowingTheStartColourAndEntry128) {
+    TestProgram program;
+    Controller& c = program.controller();
+    EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), kStartColor));
+    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
+}
+
+TEST(ColorPickerTest, PaletteItemOpensWithAFadeAndRemembersTheTool) {
+    TestProgram program;
+    Controller& c = program.controller();
+    program.tapItem(2);  // rubber
+    program.wait(0.25);
+    ASSERT_EQ(c.paintMode, Controller::kRubber);
+
+    program.tapItem(8);
+    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    EXPECT_EQ(c.lastPaintMode, Controller::kRubber);
+    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);  // the model at once
+    EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
+    program.wait(0.125);
+    const float halfway = shownAlpha(program, c.colorPicker);
+    EXPECT_GT(halfway, 0.0f);
+    EXPECT_LT(halfway, 1.0f);
+    program.wait(0.125);
+    EXPECT_EQ(shownAlpha(program, c.colorPicker), 1.0f);
+    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+}
+
+struct PickCase {
+    ui::Point touch;
+    int column;
+    int row;
+    unsigned rgb;
+};
+
+TEST(ColorPickerTest, ATapOnASquarePicksItsEntryMovesTheMarkerAndCloses) {
+    const PickCase cases[] = {
+        {{45, 275}, 2, 8, 0xF1B202},           // 165 / 20 = 8.25, truncated
+        {{0, 110.5f}, 0, 0, 0x000000},         // just below the band
+        {{19.99f, 129.99f}, 0, 0, 0x000000},   // the far corner of the first square
+        {{20, 130}, 1, 1, 0x210A04},           // the next square starts on the line
+        {{319.9f, 449.9f}, 15, 16, 0xFFE4ED},  // the last square
+        {{310, 120}, 15, 0, 0xFFFFFF},
+    };
+    for (const PickCase& pick : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "touch (" << pick.touch.x << ", " << pick.touch.y << ")");
+        TestProgram program;
+        Controller& c = program.controller();
+        openPicker(program);
+        program.down(1, pick.touch);
+        // The pick happens at touch-down; the picker is still open.
+        EXPECT_TRUE(sameColor(c.currentColor, entry(pick.rgb)));
+        EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), entry(pick.rgb)));
+        EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(pick.column, pick.row)));
+        EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+        program.up(1);
+        EXPECT_EQ(c.paintMode, Controller::kDraw);
+        EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+        program.wait(0.25);
+        EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
+        EXPECT_TRUE(sameColor(c.currentColor, entry(pick.rgb)));
+    }
+}
+
+TEST(ColorPickerTest, TheExampleTouchGivesExactlyTheEntryColour) {
+    TestProgram program;
+    Controller& c = program.controller();
+    openPicker(program);
+    program.tap({45, 275});
+    const auto components = c.currentColor.components();
+    ASSERT_EQ(components.size(), 4u);
+    EXPECT_EQ(components[0], static_cast<float>(241 / 255.0));
+    EXPECT_EQ(components[1], static_cast<float>(178 / 255.0));
+    EXPECT_EQ(components[2], static_cast<float>(2 / 255.0));
+    EXPECT_EQ(components[3], 1.0f);
+    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), {39, 269, 24, 24}));
+}
+
+TEST(ColorPickerTest, TouchesAtOrAboveY110PickNothingButLiftingCloses) {
+    const ui::Point touches[] = {
+        {45, 110},  // exactly on the limit
+        {5, 105},   // the black band beside the swatch
+        {160, 50},  // the swatch
+        {315, 5},   // the top right corner
+    };
+    for (const ui::Point touch : touches) {
+        SCOPED_TRACE(testing::Message() << "touch (" << touch.x << ", " << touch.y << ")");
+        TestProgram program;
+        Controller& c = program.controller();
+        openPicker(program);
+        program.down(1, touch);
+        EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+        EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), kStartColor));
+        EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
+        program.up(1);
+        EXPECT_EQ(c.paintMode, Controller::kDraw);
+        EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+        EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+    }
+}
+
+TEST(ColorPickerTest, DraggingPicksContinuouslyAndOffThePaletteKeepsTheLastPick) {
+    TestProgram program;
+    Controller& c = program.controller();
+    openPicker(program);
+
+    struct Step {
+        ui::Point finger;
+        unsigned rgb;  // the drawing colour after the step
+        int column;    // the marker after the step
+        int row;
+    };
+    const Step steps[] = {
+        {{45, 275}, 0xF1B202, 2, 8},  {{65, 275}, 0xD4F100, 3, 8},  {{65, 300}, 0xE1FF11, 3, 9},
+        {{65, 450}, 0xE1FF11, 3, 9},  // below the last row, over the toolbar
+        {{65, 470}, 0xE1FF11, 3, 9},  {{320, 300}, 0xE1FF11, 3, 9},  // right of the last column
+        {{400, 200}, 0xE1FF11, 3, 9}, {{45, 449}, 0xFFF9E3, 2, 16},  // back on the last row
+        {{60, 460}, 0xFFF9E3, 2, 16},                                // over the rubber item
+    };
+    bool first = true;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message()
+                     << "finger at (" << step.finger.x << ", " << step.finger.y << ")");
+        if (first) {
+            program.down(1, step.finger);
+            first = false;
+        } else {
+            program.move(1, step.finger);
+        }
+        EXPECT_TRUE(sameColor(c.currentColor, entry(step.rgb)));
+        EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), entry(step.rgb)));
+        EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(step.column, step.row)));
+        EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    }
+    // The finger began on the picker, so lifting it over the toolbar triggers no item.
+    program.up(1);
+    program.wait(0.3);
+    EXPECT_EQ(c.paintMode, Controller::kDraw);
+    EXPECT_TRUE(sameColor(c.currentColor, entry(0xFFF9E3)));
+}
+
+TEST(ColorPickerTest, LiftingClosesWithTheDrawToolWhateverWasActiveBefore) {
+    struct Before {
+        const char* name;
+        int item;
+        int mode;
+    };
+    const Before befores[] = {
+        {"rubber", 2, Controller::kRubber},
+        {"fill", 3, Controller::kFloodFill},
+        {"eyedropper", 7, Controller::kEyedropper},
+    };
+    for (const Before& before : befores) {
+        SCOPED_TRACE(before.name);
+        TestProgram program;
+        Controller& c = program.controller();
+        program.tapItem(before.item);
+        program.wait(0.25);
+        ASSERT_EQ(c.paintMode, before.mode);
+        program.tapItem(8);
+        EXPECT_EQ(c.lastPaintMode, before.mode);
+        program.tap({45, 275});
+        EXPECT_EQ(c.paintMode, Controller::kDraw);
+        EXPECT_EQ(c.lastPaintMode, before.mode);
+        EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+        program.wait(0.5);
+        EXPECT_EQ(c.paintMode, Controller::kDraw);
+        EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
+    }
+}
+
+TEST(ColorPickerTest, PaletteItemWhileOpenClosesAndRestoresThePreviousTool) {
+    TestProgram program;
+    Controller& c = program.controller();
+    program.tapItem(2);
+    program.wait(0.25);
+    openPicker(program);
+    program.tapItem(8);
+    EXPECT_EQ(c.paintMode, Controller::kRubber);
+    EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+    EXPECT_EQ(shownAlpha(program, c.colorPicker), 1.0f);
+    program.wait(0.125);
+    const float halfway = shownAlpha(program, c.colorPicker);
+    EXPECT_GT(halfway, 0.0f);
+    EXPECT_LT(halfway, 1.0f);
+    program.wait(0.125);
+    EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
+    EXPECT_EQ(c.paintMode, Controller::kRubber);
+    EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+
+    // Closed again, touches reach the artwork: the rubber erases.
+    program.setCell(4, 4, ui::Color::blackColor());
+    program.tapCell(4, 4);
+    EXPECT_TRUE(sameColor(program.cell(4, 4), ui::Color::clearColor()));
+}
+
+TEST(ColorPickerTest, FillItemWhileOpenOnlyHidesTheOptions) {
+    TestProgram program;
+    Controller& c = program.controller();
+    openPicker(program);
+    program.tapItem(3);
+    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    program.wait(0.5);
+    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    EXPECT_EQ(c.lastPaintMode, Controller::kDraw);
+    for (const ui::Button* button : {c.icon_3d, c.icon_textur, c.icon_floodfill}) {
+        EXPECT_EQ(button->alpha(), 0.0f);
+        EXPECT_EQ(button->center(), (ui::Point{160, 470}));
+    }
+    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
+    // Still picking.
+    program.tap({45, 275});
+    EXPECT_TRUE(sameColor(c.currentColor, entry(0xF1B202)));
+}
+
+TEST(ColorPickerTest, EyedropperWhileOpenReturnsToThePickerAndTheLiftClosesIt) {
+    TestProgram program;
+    Controller& c = program.controller();
+    const ui::Color sample = ui::Color::rgb(0.25f, 0.5f, 0.75f, 1.0f);
+    program.setCell(5, 50, sample);
+    openPicker(program);
+    program.tapItem(7);
+    EXPECT_EQ(c.paintMode, Controller::kEyedropper);
+    EXPECT_EQ(c.lastPaintMode, Controller::kColorPicker);
+
+    // On the open picker the position is in its coordinates, which are the screen's: (5, 50) is
+    // cell (5, 50), wherever the artwork is shown.
+    program.down(1, {5, 50});
+    EXPECT_TRUE(sameColor(c.currentColor, sample));
+    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
+    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), kStartColor));
+    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
+    EXPECT_TRUE(sameColor(program.cell(5, 50), sample));
+
+    program.up(1);
+    EXPECT_EQ(c.paintMode, Controller::kDraw);
+    EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+    EXPECT_TRUE(sameColor(c.currentColor, sample));
+}
+
+TEST(ColorPickerTest, AToolChosenWhileOpenActsOnThePickerAndLiftingDoesNotClose) {
+    TestProgram program;
+    Controller& c = program.controller();
+    openPicker(program);
+    program.tapItem(1);  // brush
+    program.wait(0.25);
+    EXPECT_EQ(c.paintMode, Controller::kDraw);
+    EXPECT_EQ(c.lastPaintMode, Controller::kColorPicker);
+    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
+
+    program.tap({5, 5});  // cell (5, 5) in the picker's coordinates
+    EXPECT_TRUE(sameColor(program.cell(5, 5), kStartColor));
+    program.tap({45, 275});  // not a pick in draw mode
+    EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+    program.wait(0.5);
+    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
+    EXPECT_EQ(c.paintMode, Controller::kDraw);
+
+    // The palette item now stores the draw mode and "opens" the picker that is still shown.
+    program.tapItem(8);
+    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    EXPECT_EQ(c.lastPaintMode, Controller::kDraw);
+}
+
+TEST(ColorPickerTest, AnInGridPositionOnThePickerOnlySetsTempColor) {
+    TestProgram program;
+    Controller& c = program.controller();
+    const ui::Color sample = ui::Color::grey(0.25f, 1.0f);
+    program.setCell(5, 5, sample);
+    openPicker(program);
+    program.down(1, {5, 5});
+    ASSERT_TRUE(c.tempColor.has_value());
+    EXPECT_TRUE(sameColor(*c.tempColor, sample));
+    EXPECT_TRUE(sameColor(program.cell(5, 5), sample));
+    EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    program.up(1);
+}
+
+TEST(ColorPickerTest, ATouchBeginningOnTheSwatchIsMeasuredFromItsCorner) {
+    TestProgram program;
+    Controller& c = program.controller();
+    openPicker(program);
+    program.down(1, {20, 20});  // (10, 10) on the swatch
+    EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+    // (55, 300) on screen is (45, 290) on the swatch: column 2, row 9.
+    program.move(1, {55, 300});
+    EXPECT_TRUE(sameColor(c.currentColor, entry(0xFEC111)));
+    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), entry(0xFEC111)));
+    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(2, 9)));
+    // (20, 130) on screen is (10, 120) on the swatch: still at or above the limit.
+    program.move(1, {20, 120});
+    EXPECT_TRUE(sameColor(c.currentColor, entry(0xFEC111)));
+    program.up(1);
+    EXPECT_EQ(c.paintMode, Controller::kDraw);
+}
+
+TEST(ColorPickerTest, WhiteAndBlackEntriesAreRgbColoursNotTheNamedGreys) {
+    struct Case {
+        ui::Point touch;
+        ui::Color rgb;
+        ui::Color grey;
+    };
+    const Case cases[] = {
+        {{310, 120}, ui::Color::rgb(1, 1, 1, 1), ui::Color::whiteColor()},
+        {{5, 120}, ui::Color::rgb(0, 0, 0, 1), ui::Color::blackColor()},
+    };
+    for (const Case& pick : cases) {
+        TestProgram program;
+        Controller& c = program.controller();
+        openPicker(program);
+        program.tap(pick.touch);
+        EXPECT_EQ(c.currentColor.kind(), ui::Color::Kind::rgb);
+        EXPECT_TRUE(sameColor(c.currentColor, pick.rgb));
+        EXPECT_FALSE(c.currentColor == pick.grey) << describe(pick.grey);
+    }
+}
+
+TEST(ColorPickerTest, TheEyedropperChangesNeitherSwatchNorMarker) {
+    TestProgram program;
+    Controller& c = program.controller();
+    const ui::Color sample = ui::Color::rgb(0.5f, 0.25f, 0.125f, 1.0f);
+    program.setCell(3, 4, sample);
+
+    // Before any pick: the start colour and entry 128 stay.
+    program.tapItem(7);
+    program.tapCell(3, 4);
+    EXPECT_TRUE(sameColor(c.currentColor, sample));
+    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), kStartColor));
+    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
+
+    // After a pick: the picked entry stays.
+    openPicker(program);
+    program.tap({45, 275});
+    program.wait(0.25);
+    program.tapItem(7);
+    program.tapCell(3, 4);
+    EXPECT_TRUE(sameColor(c.currentColor, sample));
+    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), entry(0xF1B202)));
+    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(2, 8)));
+}
+
+}  // namespace

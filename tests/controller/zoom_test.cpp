@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "tests/support/test_program.h"
+
+namespace {
+
+using Controller = vorlaneViewController;
+using State = ui::GestureRecognizer::State;
+
+ui::PinchGestureRecognizer& pinchOf(Controller& c) {
+    for (const auto& recognizer : c.main->gestureRecognizers()) {
+        if (auto* pinch = dynamic_cast<ui::PinchGestureRecognizer*>(recognizer.get())) {
+            return *pinch;
+        }
+    }
+    throw std::runtime_error("the root view has no pinch recogniser");
+}
+
+// The zoom a run of pinch callbacks must give: each callback adds the change of the scale since
+// the previous one to 1 (in double, narrowed to float) and scales the transform by it in float.
+struct ExpectedZoom {
+    float zoom;
+    double lastScale = 1.0;
+
+    void callback(float scale) {
+        const auto factor = static_cast<float>(1.0 - (lastScale - static_cast<double>(scale)));
+        zoom = zoom * factor;
+        lastScale = static_cast<double>(scale);
+    }
+    void ended() { lastScale = 1.0; }
+};
+
+void expectZoom(const Controller& c, float zoom) {
+    EXPECT_EQ(c.canvas->transform().sx, zoom);
+    EXPECT_EQ(c.canvas->transform().sy, zoom);
+}
+
+// Three fingers on the grey background at the start view; the third one moves by the delta.
+void panOnBackground(TestProgram& program, ui::Point delta) {
+    program.down(1, {5, 440});
+    program.down(2, {315, 440});
+    program.down(3, {315, 10});
+    program.move(3, {315 + delta.x, 10 + delta.y});
+    program.up(3);
+    program.up(2);
+    program.up(1);
+}
+
+void answerAlert(TestProgram& program, int index) {
+    const ui::AlertView* alert = program.application.visibleAlert();
+    ASSERT_NE(alert, nullptr);
+    program.tap(alert->buttonFrame(index).center());
+    EXPECT_EQ(program.application.visibleAlert(), nullptr);
+}
+
+int paintedCells(TestProgram& program) {
+    int count = 0;
+    for (const ui::ImageView* cell : program.controller().pixel) {
+        count += cell->backgroundColor() == ui::Color::clearColor() ? 0 : 1;
+    }
+    return count;
+}
+
+TEST(ZoomTest, PinchCallbacksAddTheScaleChangeToOne) {
+    TestProgram program;
+    Controller& c = program.controller();
+    ui::PinchGestureRecognizer& pinch = pinchOf(c);
+    ASSERT_EQ(c.lastScale, 1.0);
+    expectZoom(c, 7.0f);
+
+    ExpectedZoom expected{7.0f};
+    const std::array<std::pair<State, float>, 3> steps{
+        {{State::began, 1.0f}, {State::changed, 1.2f}, {State::changed, 1.5f}}};
+    for (const auto& [state, scale] : steps) {
+        pinch.report(state, scale);
+        expected.callback(scale);
+        expectZoom(c, expected.zoom);
+        EXPECT_EQ(c.lastScale, static_cast<double>(scale));
+    }
+    // Factors 1, 1.2 and 1.3: 7 * 1.2 * 1.3, not 7 * 1.5.
+    EXPECT_NEAR(c.canvas->transform().sx, 10.92, 1e-5);
+    EXPECT_EQ(c.canvas->center(), (ui::Point{160, 225}));
+
+    pinch.report(State::ended, 1.5f);
+    expectZoom(c, expected.zoom);
+    EXPECT_EQ(c.lastScale, 1.0);
+}
+
+TEST(ZoomTest, ACancelledPinchAppliesItsFactorAndKeepsItsScale) {
+    TestProgram program;
+    Controller& c = program.controller();
+    ui::PinchGestureRecognizer& pinch = pinchOf(c);
+    ExpectedZoom expected{7.0f};
+    pinch.report(State::began, 1.0f);
+    expected.callback(1.0f);
+    pinch.report(State::changed, 1.2f);
+    expected.callback(1.2f);
+    pinch.report(State::cancelled, 1.4f);
+    expected.callback(1.4f);
+    expectZoom(c, expected.zoom);
+    EXPECT_EQ(c.lastScale, static_cast<double>(1.4f));
+
+    // The next gesture's first factor is 1 - (1.4 - 1.0): about 0.6.
+    pinch.report(State::began, 1.0f);
+    expected.callback(1.0f);
+    expectZoom(c, expected.zoom);
+    EXPECT_NEAR(c.canvas->transform().sx, 7 * 1.2 * 1.2 * 0.6, 1e-5);
+}
+
+TEST(ZoomTest, PinchingInFromOneToHalfHalvesTheZoom) {
+    TestProgram program;
+    Controller& c = program.controller();
+    ui::PinchGestureRecognizer& pinch = pinchOf(c);
+    pinch.report(State::began, 1.0f);
+    pinch.report(State::changed, 0.5f);
+    expectZoom(c, 3.5f);
+    pinch.report(State::ended, 0.5f);
+    expectZoom(c, 3.5f);
+}
+
+TEST(ZoomTest, AnExternalPinchZoomsLikeTheRecogniserReportsIt) {
+    TestProgram program;
+    Controller& c = program.controller();
+    ExpectedZoom expected{7.0f};
+    program.application.pinchBegin(1.0f);
+    expected.callback(1.0f);
+    program.application.pinchChange(1.2f);
+    expected.callback(1.2f);
+    program.application.pinchChange(1.5f);
+    expected.callback(1.5f);
+    program.application.pinchEnd();
+    expectZoom(c, expected.zoom);
+    EXPECT_EQ(c.lastScale, 1.0);
+}
+
+TEST(ZoomTest, OneToOneSetsTheModelAtOnceAndMovesTheScreenOverHalfASecond) {
+    TestProgram program;
+    Controller& c = program.controller();
+    panOnBackground(program, {30, 40});
+    ASSERT_EQ(c.canvas->center(), (ui::Point{190, 265}));
+    program.wait(0.3);
+
+    program.tapItem(4);
+    expectZoom(c, 1.0f);
+    EXPECT_EQ(c.canvas->center(), (ui::Point{160, 225}));
+    const double start = program.application.now();
+    ui::ViewState shown = c.canvas->presentation(start);
+    EXPECT_EQ(shown.transform.sx, 7.0f);
+    EXPECT_EQ(shown.center, (ui::Point{190, 265}));
+
+    program.wait(0.25);
+    shown = c.canvas->presentation(program.application.now());
+    EXPECT_GT(shown.transform.sx, 1.0f);
+    EXPECT_LT(shown.transform.sx, 7.0f);
+    EXPECT_GT(shown.center.x, 160.0f);
+    EXPECT_LT(shown.center.x, 190.0f);
+    EXPECT_TRUE(program.application.isAnimating());
+
+    program.wait(0.25);
+    EXPECT_EQ(c.canvas->presentation(program.application.now()), c.canvas->model());
+    EXPECT_FALSE(program.application.isAnimating());
+    // The transition leaves the pinch state alone.
+    EXPECT_EQ(c.lastScale, 1.0);
+    EXPECT_EQ(c.canvas->frame(), (ui::Rect{140, 195, 40, 60}));
+}
+
+TEST(ZoomTest, APinchAfterOneToOneZoomsFromOne) {
+    TestProgram program;
+    Controller& c = program.controller();
+    program.tapItem(4);
+    program.wait(0.5);
+    ui::PinchGestureRecognizer& pinch = pinchOf(c);
+    pinch.report(State::began, 1.0f);
+    pinch.report(State::changed, 2.0f);
+    expectZoom(c, 2.0f);
+    pinch.report(State::ended, 2.0f);
+}
+
+TEST(ZoomTest, TwoRealFingersZoomOnceTheirDistanceChangedByThreePoints) {
+    TestProgram program;
+    Controller& c = program.controller();
+    // Both fingers on the artwork: the first paints cell (11, 26) until the pinch begins.
+    program.down(1, {100, 200});
+    program.down(2, {200, 200});
+    program.move(2, {202, 200});
+    expectZoom(c, 7.0f);
+    EXPECT_EQ(paintedCells(program), 1);
+
+    ExpectedZoom expected{7.0f};
+    program.move(2, {203, 200});
+    expected.callback(103.0f / 100.0f);
+    expectZoom(c, expected.zoom);
+
+    // Its fingers no longer reach the touch handling: moving one over other cells paints nothing.
+    program.move(1, {97, 200});
+    expected.callback(106.0f / 100.0f);
+    expectZoom(c, expected.zoom);
+    program.move(1, {60, 100});
+    EXPECT_EQ(paintedCells(program), 1);
+    expected.callback(std::hypot(60.0f - 203.0f, 100.0f - 200.0f) /
+                      100.0f);  // distance now / at the start
+    expectZoom(c, expected.zoom);
+
+    // Lifting one finger ends the gesture; the other one still belongs to it.
+    program.up(2);
+    expectZoom(c, expected.zoom);
+    EXPECT_EQ(c.lastScale, 1.0);
+    program.move(1, {150, 300});
+    expectZoom(c, expected.zoom);
+    EXPECT_EQ(paintedCells(program), 1);
+    program.up(1);
+
+    // Afterwards touches paint again, and the next pinch starts from scale 1.
+    program.tapCell(30, 40);
+    EXPECT_EQ(paintedCells(program), 2);
+    program.down(3, {100, 200});
+    program.down(4, {200, 200});
+    program.move(4, {210, 200});
+    ExpectedZoom next{expected.zoom};
+    next.callback(110.0f / 100.0f);
+    expectZoom(c, next.zoom);
+    program.up(3);
+    program.up(4);
+}
+
+TEST(ZoomTest, ThreeRestingFingersLeaveTheCentreWhereItIs) {
+    TestProgram program;
+    Controller& c = program.controller();
+    // One by one, then resting: each touch-down and each move is a pan step of zero.
+    program.down(1, {5, 440});
+    program.down(2, {315, 440});
+    program.down(3, {315, 10});
+    program.move(3, {315, 10});
+    program.move(1, {5, 440});
+    EXPECT_EQ(c.canvas->center(), (ui::Point{160, 225}));
+    program.up(1);
+    program.up(2);
+    program.up(3);
+
+    // All three in one event, on the artwork this time.
+    const std::array<ui::Application::TouchPoint, 3> fingers{
+        {{4, {100, 100}}, {5, {200, 100}}, {6, {150, 300}}}};
+    program.application.touchesDown(fingers);
+    program.application.touchesMove(fingers);
+    EXPECT_EQ(c.canvas->center(), (ui::Point{160, 225}));
+    expectZoom(c, 7.0f);
+    program.application.touchesUp(std::array{4, 5, 6});
+}
+
+TEST(ZoomTest, AThreeFingerDragOnTheBackgroundMovesTheArtworkPointForPoint) {
+    TestProgram program;
+    Controller& c = program.controller();
+    program.down(1, {5, 440});
+    program.down(2, {315, 440});
+    program.down(3, {315, 10});
+    program.move(3, {300, 30});
+    EXPECT_EQ(c.canvas->center(), (ui::Point{145, 245}));
+    program.move(3, {290.5f, 52.25f});
+    EXPECT_EQ(c.canvas->center(), (ui::Point{135.5f, 267.25f}));
+    // The other fingers' moves are not the pan touch.
+    program.move(1, {50, 400});
+    EXPECT_EQ(c.canvas->center(), (ui::Point{135.5f, 267.25f}));
+    expectZoom(c, 7.0f);
+    EXPECT_EQ(paintedCells(program), 0);
+    program.up(1);
+    program.up(2);
+    program.up(3);
+}
+
+TEST(ZoomTest, APanTouchOnTheArtworkMovesInTheArtworksOwnCoordinates) {
+    TestProgram program;
+    Controller& c = program.controller();
+    program.down(1, {5, 440});
+    program.down(2, {315, 440});
+    program.down(3, {160, 225});  // (20, 30) on the artwork
+    program.move(3, {167, 225});  // (21, 30): one point of the artwork
+    EXPECT_EQ(c.canvas->center(), (ui::Point{161, 225}));
+    // The next step is measured where the moved artwork now lies.
+    const ui::Point there = c.canvas->convertFromWindow({174, 225});
+    program.move(3, {174, 225});
+    EXPECT_EQ(c.canvas->center().x,
+              static_cast<float>(161.0 + (static_cast<double>(there.x) - 21.0)));
+    EXPECT_NEAR(c.canvas->center().x, 161 + 6.0 / 7.0, 1e-4);
+    EXPECT_EQ(c.canvas->center().y, 225.0f);
+    program.up(1);
+    program.up(2);
+    program.up(3);
+}
+
+TEST(ZoomTest, NewArtworkYesAfterPinchAndPanRestoresTheStartViewAtOnce) {
+    TestProgram program;
+    Controller& c = program.controller();
+    panOnBackground(program, {-25, 35});
+    ui::PinchGestureRecognizer& pinch = pinchOf(c);
+    pinch.report(State::began, 1.0f);
+    pinch.report(State::changed, 1.7f);
+    pinch.report(State::ended, 1.7f);
+    ASSERT_NE(c.canvas->transform().sx, 7.0f);
+    ASSERT_EQ(c.canvas->center(), (ui::Point{135, 260}));
+
+    // Rubber group, then the fill group beside it: flood-fill mode with icon_erase_all on screen.
+    program.tapItem(2);
+    program.wait(0.25);
+    program.tapItem(3);
+    program.wait(0.25);
+    ASSERT_EQ(c.paintMode, Controller::kFloodFill);
+    program.tapButton(c.icon_erase_all);
+    answerAlert(program, 1);
+    expectZoom(c, 7.0f);
+    EXPECT_EQ(c.canvas->center(), (ui::Point{160, 225}));
+    EXPECT_EQ(c.canvas->presentation(program.application.now()), c.canvas->model());
+    EXPECT_EQ(c.paintMode, Controller::kDraw);
+    EXPECT_EQ(c.canvas->frame(), (ui::Rect{20, 15, 280, 420}));
+}
+
+TEST(ZoomTest, NewArtworkCancelLeavesZoomAndCentre) {
+    TestProgram program;
+    Controller& c = program.controller();
+    panOnBackground(program, {10, 10});
+    ui::PinchGestureRecognizer& pinch = pinchOf(c);
+    pinch.report(State::began, 1.0f);
+    pinch.report(State::changed, 0.8f);
+    pinch.report(State::ended, 0.8f);
+    const ui::Transform zoomed = c.canvas->transform();
+    program.tapItem(2);
+    program.wait(0.25);
+    program.tapButton(c.icon_erase_all);
+    answerAlert(program, 0);
+    EXPECT_EQ(c.canvas->transform(), zoomed);
+    EXPECT_EQ(c.canvas->center(), (ui::Point{170, 235}));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/vorlaneAppDelegate.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/image.h"
+#include "platform/view.h"
+#include "platform/window.h"
+
+namespace {
+
+// A root view with one child, shown in a window, on a clock moved by hand.
+struct Screen {
+    ui::ManualClock clock;
+    ui::Application app{clock, VORLANE_SOURCE_DIR "/resources"};
+    ui::Window window{app, {0, 0, 320, 480}};
+    ui::View root{{0, 0, 320, 480}};
+    ui::View& child = root.addSubview(std::make_unique<ui::View>(ui::Rect{0, 0, 20, 20}));
+    ui::View& other = root.addSubview(std::make_unique<ui::View>(ui::Rect{100, 100, 20, 20}));
+
+    Screen() {
+        window.addSubview(root);
+        window.makeKeyAndVisible();
+    }
+    void passTime(double seconds) {
+        clock.advance(seconds);
+        app.advance();
+    }
+    ui::ViewState shown(const ui::View& view) const { return view.presentation(app.now()); }
+};
+
+TEST(TransitionTest, TheBlockSetsTheModelAtOnceAndTheScreenFollowsOverTheDuration) {
+    Screen s;
+    const ui::ViewState before = s.child.model();
+    int completions = 0;
+    bool finishedFlag = false;
+    s.app.transitionWithView(
+        s.root, 1.0, 0,
+        [&] {
+            s.child.setAlpha(0);
+            s.child.setCenter({110, 210});
+            s.child.setTransform(ui::Transform::makeScale(3, 3));
+        },
+        [&](bool finished) {
+            ++completions;
+            finishedFlag = finished;
+        });
+    EXPECT_EQ(s.child.alpha(), 0.0f);
+    EXPECT_EQ(s.child.center(), (ui::Point{110, 210}));
+    EXPECT_EQ(s.child.transform(), ui::Transform::makeScale(3, 3));
+    EXPECT_EQ(s.shown(s.child), before);
+    // Views the block left alone do not move.
+    EXPECT_EQ(s.shown(s.other), s.other.model());
+    EXPECT_EQ(completions, 0);
+
+    s.passTime(0.5);
+    const ui::ViewState halfway = s.shown(s.child);
+    EXPECT_GT(halfway.alpha, 0.0f);
+    EXPECT_LT(halfway.alpha, 1.0f);
+    EXPECT_GT(halfway.center.x, 10.0f);
+    EXPECT_LT(halfway.center.x, 110.0f);
+    EXPECT_GT(halfway.transform.sx, 1.0f);
+    EXPECT_LT(halfway.transform.sx, 3.0f);
+    EXPECT_TRUE(s.app.isAnimating());
+    EXPECT_EQ(completions, 0);
+
+    s.passTime(0.5);
+    EXPECT_EQ(s.shown(s.child), s.child.model());
+    EXPECT_FALSE(s.app.isAnimating());
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(finishedFlag);
+    s.passTime(1.0);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST(TransitionTest, ACompletionRunsLaterEvenForAZeroDuration) {
+    Screen s;
+    int completions = 0;
+    s.app.transitionWithView(
+        s.root, 0, 0, [&] { s.child.setAlpha(0.5f); }, [&](bool) { ++completions; });
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(s.shown(s.child).alpha, 0.5f);
+    s.app.advance();
+    EXPECT_EQ(completions, 1);
+    s.app.advance();
+    EXPECT_EQ(completions, 1);
+}
+
+TEST(TransitionTest, CompletionsRunInTheOrderTheirTransitionsEnd) {
+    Screen s;
+    std::vector<std::string> order;
+    const auto start = [&](double duration, std::string name) {
+        s.app.transitionWithView(
+            s.root, duration, 0, [] {}, [&order, name](bool) { order.push_back(name); });
+    };
+    // Several transitions started by one command.
+    start(0.5, "long");
+    start(0.25, "first short");
+    start(0.25, "second short");
+    start(0.4, "middle");
+    s.passTime(0.3);
+    EXPECT_EQ(order, (std::vector<std::string>{"first short", "second short"}));
+    s.passTime(0.3);  // both remaining ends have passed: still in end-time order
+    EXPECT_EQ(order, (std::vector<std::string>{"first short", "second short", "middle", "long"}));
+}
+
+TEST(TransitionTest, ATransitionStartedByACompletionWaitsForTheNextTick) {
+    Screen s;
+    std::vector<int> order;
+    s.app.transitionWithView(
+        s.root, 0.25, 0, [] {},
+        [&](bool) {
+            order.push_back(1);
+            s.app.transitionWithView(
+                s.root, 0, 0, [] {}, [&](bool) { order.push_back(2); });
+        });
+    s.passTime(0.25);
+    EXPECT_EQ(order, (std::vector<int>{1}));
+    s.app.advance();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(TransitionTest, ANewTransitionStartsFromWhatTheScreenShows) {
+    Screen s;
+    s.app.transitionWithView(
+        s.root, 1.0, 0, [&] { s.child.setAlpha(0); }, nullptr);
+    s.passTime(0.5);
+    const float shownBefore = s.shown(s.child).alpha;
+    s.app.transitionWithView(
+        s.root, 1.0, 0, [&] { s.child.setAlpha(1); }, nullptr);
+    EXPECT_EQ(s.shown(s.child).alpha, shownBefore);  // no jump
+    s.passTime(0.5);
+    EXPECT_GT(s.shown(s.child).alpha, shownBefore);
+    EXPECT_LT(s.shown(s.child).alpha, 1.0f);
+    s.passTime(0.5);
+    EXPECT_EQ(s.shown(s.child).alpha, 1.0f);
+}
+
+TEST(TransitionTest, OnlyTheSubtreeOfTheGivenViewIsAnimated) {
+    Screen s;
+    ui::View& grandchild = s.child.addSubview(std::make_unique<ui::View>(ui::Rect{0, 0, 5, 5}));
+    s.app.transitionWithView(
+        s.child, 1.0, 0,
+        [&] {
+            grandchild.setAlpha(0);
+            s.other.setAlpha(0);  // outside the transition's view: set at once
+        },
+        nullptr);
+    EXPECT_EQ(s.shown(grandchild).alpha, 1.0f);
+    EXPECT_EQ(s.shown(s.other).alpha, 0.0f);
+}
+
+// --- Pictures, kept by the application ----------------------------------------------------------
+
+// A scratch folder, removed with its files at the end of the test.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string pattern = testing::TempDir() + "vorlane-images-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a scratch folder");
+        }
+        m_path = pattern;
+    }
+    ~ScratchDirectory() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+TEST(ImageLibraryTest, APictureIsLoadedOnceByName) {
+    ui::ImageLibrary images(VORLANE_SOURCE_DIR "/resources");
+    const auto first = images.imageNamed("palette.png");
+    const auto again = images.imageNamed("palette.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first.get(), again.get());
+    EXPECT_EQ(first->width, 320);
+    EXPECT_EQ(first->height, 340);
+    EXPECT_EQ(first->rgba.size(), 320u * 340u * 4u);
+    EXPECT_NE(images.imageNamed("colorpicker.png").get(), first.get());
+    EXPECT_TRUE(images.error().empty());
+}
+
+TEST(ImageLibraryTest, AMissingOrBrokenPictureIsAnErrorNamingTheFile) {
+    ScratchDirectory folder;
+    std::ofstream(folder.path() + "/broken.png") << "not a picture";
+    for (const char* name : {"missing.png", "broken.png"}) {
+        SCOPED_TRACE(name);
+        ui::ImageLibrary images(folder.path());
+        const auto image = images.imageNamed(name);
+        ASSERT_NE(image, nullptr);  // an empty stand-in, not a crash
+        EXPECT_EQ(image->width, 0);
+        EXPECT_TRUE(image->rgba.empty());
+        EXPECT_NE(images.error().find(folder.path() + "/" + name), std::string::npos)
+            << images.error();
+        // Asked again: the same stand-in, and the first error stays.
+        EXPECT_EQ(images.imageNamed(name).get(), image.get());
+        images.imageNamed("other.png");
+        EXPECT_NE(images.error().find(name), std::string::npos) << images.error();
+    }
+}
+
+TEST(ImageLibraryTest, LaunchingWithoutThePicturesFailsNamingTheFirstMissingOne) {
+    ScratchDirectory folder;
+    ui::ManualClock clock;
+    ui::Application application(clock, folder.path());
+    const Launch launch = launchApplication(application);
+    EXPECT_EQ(launch.delegate, nullptr);
+    EXPECT_NE(launch.error.find("palette.png"), std::string::npos) << launch.error;
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A scratch folder for scripts and what they write, removed at the end of the test.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string pattern = testing::TempDir() + "vorlane-replay-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a scratch folder");
+        }
+        m_path = pattern;
+    }
+    ~ScratchDirectory() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+struct Outcome {
+    bool exited = false;  // false: killed by a signal
+    int status = -1;
+    std::string stderrText;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::istringstream text(readFile(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
+
+Outcome runScript(const ScratchDirectory& folder, const std::string& script,
+                  const std::string& options = "") {
+    const std::string path = folder.file("script.txt");
+    std::ofstream(path) << script;
+    const std::string errors = folder.file("stderr.txt");
+    const std::string command = std::string("'") + VORLANE_BINARY_DIR + "/vorlane' --replay '" +
+                                path + "' " + options + " >/dev/null 2>'" + errors + "'";
+    const int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exited = WIFEXITED(raw);
+    outcome.status = outcome.exited ? WEXITSTATUS(raw) : -1;
+    outcome.stderrText = readFile(errors);
+    return outcome;
+}
+
+std::string formatFloat(float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
+    return buffer;
+}
+
+std::string rgbLine(float r, float g, float b, float a) {
+    return "rgb " + formatFloat(r) + " " + formatFloat(g) + " " + formatFloat(b) + " " +
+           formatFloat(a);
+}
+
+std::vector<std::string> stateLines(int mode, int lastMode, const std::string& color, float scale,
+                                    float x, float y, float pickerAlpha) {
+    return {"paintMode " + std::to_string(mode),
+            "lastPaintMode " + std::to_string(lastMode),
+            "currentColor " + color,
+            "canvasScale " + formatFloat(scale),
+            "canvasCenterX " + formatFloat(x),
+            "canvasCenterY " + formatFloat(y),
+            "pickerAlpha " + formatFloat(pickerAlpha)};
+}
+
+// Width and height from a PNG's header, or (0, 0) if the file is not a PNG.
+std::pair<unsigned, unsigned> pngSize(const std::string& path) {
+    const std::string bytes = readFile(path);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
+        return {0, 0};
+    }
+    const auto word = [&](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+const std::string kStartColor =
+    rgbLine(static_cast<float>(238 / 255.0), 0, static_cast<float>(22 / 255.0), 1);
+
+TEST(ReplayDriverTest, EveryKindOfLineRunsAndTheDumpsHaveTheirFormats) {
+    ScratchDirectory folder;
+    const auto out = [&](const char* name) { return folder.file(name); };
+    const std::string script =
+        "# every command once\n"
+        "\n"
+        "down 1 100 200   # cell (11, 26)\n"
+        "move 1 107 200   # cell (12, 26)\n"
+        "up 1\n"
+        "cells " +
+        out("cells1.txt") +
+        "\n"
+        "item 8\n"
+        "tap 45 275\n"
+        "wait 0.25\n"
+        "state " +
+        out("state1.txt") +
+        "\n"
+        "pinch 1 1.2 1.5\n"
+        "state " +
+        out("state2.txt") +
+        "\n"
+        "item 4\n"
+        "wait 0.5\n"
+        "state " +
+        out("state3.txt") +
+        "\n"
+        "item 2\n"
+        "wait 0.25\n"
+        "button icon_erase_all\n"
+        "alert 1\n"
+        "state " +
+        out("state4.txt") +
+        "\n"
+        "cells " +
+        out("cells2.txt") +
+        "\n"
+        "down 2 160 225\n"
+        "cancel 2\n"
+        "    \n"
+        "shot " +
+        out("shot.png") + "\n";
+    const Outcome outcome = runScript(folder, script);
+    ASSERT_TRUE(outcome.exited);
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    EXPECT_EQ(outcome.stderrText, "");
+
+    const std::vector<std::string> cells = readLines(out("cells1.txt"));
+    ASSERT_EQ(cells.size(), 2400u);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const bool painted = i == 11 + 26 * 40 || i == 12 + 26 * 40;
+        ASSERT_EQ(cells[i], painted ? kStartColor : "grey 0 0") << "cell " << i;
+    }
+
+    const std::string picked =
+        rgbLine(static_cast<float>(241 / 255.0), static_cast<float>(178 / 255.0),
+                static_cast<float>(2 / 255.0), 1);
+    EXPECT_EQ(readLines(out("state1.txt")), stateLines(0, 0, picked, 7, 160, 225, 0));
+
+    // The pinch's factors are 1, 1 + (1.2 - 1) and 1 + (1.5 - 1.2), each narrowed to float.
+    float zoom = 7;
+    double lastScale = 1.0;
+    for (const float s : {1.0f, 1.2f, 1.5f}) {
+        zoom *= static_cast<float>(1.0 - (lastScale - static_cast<double>(s)));
+        lastScale = s;
+    }
+    EXPECT_EQ(readLines(out("state2.txt")), stateLines(0, 0, picked, zoom, 160, 225, 0));
+    EXPECT_EQ(readLines(out("state3.txt")), stateLines(0, 0, picked, 1, 160, 225, 0));
+    EXPECT_EQ(readLines(out("state4.txt")), stateLines(0, 0, picked, 7, 160, 225, 0));
+    EXPECT_EQ(readLines(out("cells2.txt")), std::vector<std::string>(2400, "grey 0 0"));
+    EXPECT_EQ(pngSize(out("shot.png")), (std::pair<unsigned, unsigned>{320, 480}));
+}
+
+TEST(ReplayDriverTest, TheScaleOptionSizesTheShot) {
+    ScratchDirectory folder;
+    const Outcome outcome = runScript(folder, "shot " + folder.file("big.png") + "\n", "--scale 2");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    EXPECT_EQ(pngSize(folder.file("big.png")), (std::pair<unsigned, unsigned>{640, 960}));
+}
+
+TEST(ReplayDriverTest, ABadLineStopsTheScriptWithStatus2AndItsLineNumber) {
+    const std::vector<std::string> plainStart = {"# a comment", "", "tap 10 10"};
+    const std::vector<std::string> alertShown = {"item 2", "wait 0.25", "button icon_erase_all"};
+    struct Case {
+        std::vector<std::string> before;
+        std::string bad;
+    };
+    const Case cases[] = {
+        {plainStart, "frobnicate 1 2"},
+        {plainStart, "DOWN 1 2 3"},
+        {plainStart, "down 1 2"},
+        {plainStart, "down 1 2 3 4"},
+        {plainStart, "down 1 x 3"},
+        {plainStart, "move one 2 3"},
+        {plainStart, "move 1.5 2 3"},
+        {plainStart, "up"},
+        {plainStart, "cancel"},
+        {plainStart, "tap 10"},
+        {plainStart, "tap 1e 5"},
+        {plainStart, "tap 10 10px"},
+        {plainStart, "wait"},
+        {plainStart, "wait -1"},
+        {plainStart, "wait abc"},
+        {plainStart, "wait nan"},
+        {plainStart, "pinch"},
+        {plainStart, "pinch 1 x"},
+        {plainStart, "item"},
+        {plainStart, "item 6"},
+        {plainStart, "item 0"},
+        {plainStart, "item 9"},
+        {plainStart, "item two"},
+        {plainStart, "item 99999999999999999999"},
+        {plainStart, "button"},
+        {plainStart, "button icon_nope"},
+        {plainStart, "alert 0"},
+        {plainStart, "alert 1"},
+        {alertShown, "alert 2"},
+        {alertShown, "alert -1"},
+        {plainStart, "shot"},
+        {plainStart, "shot /nonexistent-folder/x.png"},
+        {plainStart, "cells /nonexistent-folder/x.txt"},
+        {plainStart, "state /nonexistent-folder/x.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        ScratchDirectory folder;
+        std::string script;
+        for (const std::string& line : c.before) {
+            script += line + "\n";
+        }
+        script += c.bad + "\n";
+        script += "state " + folder.file("after.txt") + "\n";
+        const Outcome outcome = runScript(folder, script);
+        ASSERT_TRUE(outcome.exited) << "crashed";
+        EXPECT_EQ(outcome.status, 2);
+        const std::string where =
+            folder.file("script.txt") + ":" + std::to_string(c.before.size() + 1) + ": ";
+        EXPECT_EQ(outcome.stderrText.rfind(where, 0), 0u) << outcome.stderrText;
+        EXPECT_GT(outcome.stderrText.size(), where.size() + 1) << "no message";
+        EXPECT_FALSE(exists(folder.file("after.txt"))) << "went on after the bad line";
+    }
+}
+
+TEST(ReplayDriverTest, TapsNeverTakeTheFingerOfAScriptsTouch) {
+    // The highest and lowest finger ids a script may name stay down across taps.
+    for (const char* id : {"1000000", "-1000000", "0"}) {
+        SCOPED_TRACE(id);
+        ScratchDirectory folder;
+        const std::string finger = id;
+        const std::string script = "down " + finger +
+                                   " 100 200\n"     // cell (11, 26)
+                                   "tap 220 465\n"  // the toolbar's flexible space
+                                   "tap 221 466\n"
+                                   "move " +
+                                   finger +
+                                   " 107 200\n"  // cell (12, 26)
+                                   "up " +
+                                   finger +
+                                   "\n"
+                                   "cells " +
+                                   folder.file("cells.txt") + "\n";
+        const Outcome outcome = runScript(folder, script);
+        ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+        const std::vector<std::string> cells = readLines(folder.file("cells.txt"));
+        ASSERT_EQ(cells.size(), 2400u);
+        EXPECT_EQ(cells[11 + 26 * 40], kStartColor);
+        EXPECT_EQ(cells[12 + 26 * 40], kStartColor);
+    }
+}
+
+TEST(ReplayDriverTest, AScriptThatCannotBeReadIsAnError) {
+    ScratchDirectory folder;
+    const std::string missing = folder.file("no-such-script.txt");
+    const std::string command = std::string("'") + VORLANE_BINARY_DIR + "/vorlane' --replay '" +
+                                missing + "' 2>'" + folder.file("stderr.txt") + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(readFile(folder.file("stderr.txt")).find(missing), std::string::npos);
+}
+
+TEST(ReplayDriverTest, StrangeButWellFormedInputRunsToTheEnd) {
+    ScratchDirectory folder;
+    const std::string script =
+        "down 1 nan nan\n"
+        "move 1 inf -inf\n"
+        "up 1\n"
+        "tap 1e30 -1e30\n"
+        "tap -0.5 -0.5\n"
+        "move 77 1 1\n"
+        "up 77\n"
+        "cancel 77\n"
+        "down 5 100 200\n"
+        "down 5 110 200\n"  // the same finger twice
+        "up 5\n"
+        "down -1000000 5 5\n"
+        "down 1000000 6 6\n"
+        "tap 300 300\n"
+        "up -1000000\n"
+        "up 1000000\n"
+        "wait 0\n"
+        "pinch 1\n"
+        "pinch 0\n"
+        "shot " +
+        folder.file("zero.png") +
+        "\n"
+        "tap 160 225\n"
+        "pinch nan 1\n"
+        "pinch inf\n"
+        "pinch 1e38 1e-38\n"
+        "shot " +
+        folder.file("broken.png") +
+        "\n"
+        "down 1 5 440\n"
+        "down 2 315 440\n"
+        "down 3 315 10\n"
+        "move 3 inf nan\n"
+        "move 3 1e30 1e30\n"
+        "up 1\n"
+        "up 2\n"
+        "up 3\n"
+        "item 8\n"
+        "down 9 45 275\n"
+        "move 9 nan 300\n"
+        "move 9 -1e30 1e30\n"
+        "up 9\n"
+        "item 2\n"
+        "wait 0.25\n"
+        "button icon_erase_all\n"
+        "alert 1\n"
+        "state " +
+        folder.file("state.txt") + "\n";
+    const Outcome outcome = runScript(folder, script);
+    ASSERT_TRUE(outcome.exited) << "crashed";
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const std::vector<std::string> state = readLines(folder.file("state.txt"));
+    ASSERT_EQ(state.size(), 7u);
+    EXPECT_EQ(state[0], "paintMode 0");
+    EXPECT_EQ(state[3], "canvasScale 7");
+    EXPECT_EQ(state[4], "canvasCenterX 160");
+    EXPECT_EQ(state[5], "canvasCenterY 225");
+    EXPECT_EQ(pngSize(folder.file("broken.png")), (std::pair<unsigned, unsigned>{320, 480}));
+}
+
+}  // namespace
