@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_program.h"
+
+// The artwork grid after start-up, and the colour rules every tool relies on.
+namespace grid_cells {
+namespace {
+
+constexpr int kColumns = 40;
+constexpr int kRows = 60;
+constexpr int kCells = kColumns * kRows;
+
+std::string show(const ui::Rect& rect) {
+    std::ostringstream out;
+    out << "(" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << ")";
+    return out.str();
+}
+
+TEST(GridAtStartUp, EveryCellIsClearAndFramedByItsIndex) {
+    TestProgram program;
+    const vorlaneViewController& vc = program.controller();
+    EXPECT_EQ(vc.width, kColumns);
+    EXPECT_EQ(vc.height, kRows);
+    EXPECT_EQ(vc.scale, 1.0);
+    ASSERT_EQ(vc.pixel.size(), static_cast<std::size_t>(kCells));
+    for (int i = 0; i < kCells; ++i) {
+        const ui::ImageView& cell = *vc.pixel[static_cast<std::size_t>(i)];
+        const ui::Rect expected{static_cast<float>(i % kColumns), static_cast<float>(i / kColumns),
+                                1, 1};
+        EXPECT_TRUE(cell.frame() == expected)
+            << "cell " << i << " has frame " << show(cell.frame());
+        EXPECT_TRUE(cell.backgroundColor() == ui::Color::clearColor()) << "cell " << i;
+        EXPECT_FALSE(cell.isUserInteractionEnabled()) << "cell " << i << " takes touches";
+    }
+}
+
+struct IndexCase {
+    int index;
+    ui::Rect frame;
+};
+
+void PrintTo(const IndexCase& c, std::ostream* out) {
+    *out << "index " << c.index;
+}
+
+class CellIndex : public testing::TestWithParam<IndexCase> {
+protected:
+    TestProgram program;
+};
+
+// The cell of an index is the pixel entry and the canvas subview at that place.
+TEST_P(CellIndex, NamesColumnAndRow) {
+    const IndexCase& c = GetParam();
+    const vorlaneViewController& vc = program.controller();
+    const ui::ImageView* cell = vc.pixel[static_cast<std::size_t>(c.index)];
+    EXPECT_TRUE(cell->frame() == c.frame) << "frame " << show(cell->frame());
+    EXPECT_EQ(vc.canvas->subviews()[static_cast<std::size_t>(c.index)].get(), cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, CellIndex,
+                         testing::Values(IndexCase{0, {0, 0, 1, 1}}, IndexCase{1, {1, 0, 1, 1}},
+                                         IndexCase{39, {39, 0, 1, 1}}, IndexCase{40, {0, 1, 1, 1}},
+                                         IndexCase{41, {1, 1, 1, 1}},
+                                         IndexCase{1234, {34, 30, 1, 1}},
+                                         IndexCase{2360, {0, 59, 1, 1}},
+                                         IndexCase{2399, {39, 59, 1, 1}}));
+
+TEST(GridAtStartUp, CanvasHoldsExactlyTheCellsInIndexOrder) {
+    TestProgram program;
+    const vorlaneViewController& vc = program.controller();
+    const auto& subviews = vc.canvas->subviews();
+    ASSERT_EQ(subviews.size(), static_cast<std::size_t>(kCells));
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        EXPECT_EQ(subviews[i].get(), vc.pixel[i]) << "subview " << i + 1;
+    }
+    EXPECT_TRUE(vc.canvas->bounds() == (ui::Rect{0, 0, 40, 60}));
+}
+
+TEST(GridAtStartUp, MaskSnapshotAndScratchColourAreEmpty) {
+    TestProgram program;
+    const vorlaneViewController& vc = program.controller();
+    EXPECT_TRUE(vc.maske.empty());
+    EXPECT_TRUE(vc.back.empty());
+    EXPECT_FALSE(vc.tempColor.has_value());
+}
+
+// --- Colour equality: kind and every component, exactly ---
+
+struct EqualityCase {
+    const char* name;
+    ui::Color a;
+    ui::Color b;
+    bool equal;
+};
+
+void PrintTo(const EqualityCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ColourEquality : public testing::TestWithParam<EqualityCase> {
+protected:
+    TestProgram program;
+};
+
+// Compared directly, and once more as a cell's colour read back after being set.
+TEST_P(ColourEquality, HoldsOnlyForTheSameKindAndComponents) {
+    const EqualityCase& c = GetParam();
+    EXPECT_EQ(c.a == c.b, c.equal);
+    EXPECT_EQ(c.b == c.a, c.equal);
+
+    program.setCell(7, 9, c.a);
+    EXPECT_TRUE(program.cell(7, 9) == c.a) << "a cell reads back another colour than it was given";
+    EXPECT_EQ(program.cell(7, 9) == c.b, c.equal);
+}
+
+const float kJustAboveHalf = std::nextafter(0.5f, 1.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ColourEquality,
+    testing::Values(
+        EqualityCase{"WhiteIsNotRgbWhite", ui::Color::whiteColor(), ui::Color::rgb(1, 1, 1, 1),
+                     false},
+        EqualityCase{"ClearIsNotRgbClear", ui::Color::clearColor(), ui::Color::rgb(0, 0, 0, 0),
+                     false},
+        EqualityCase{"BlackIsNotRgbBlack", ui::Color::blackColor(), ui::Color::rgb(0, 0, 0, 1),
+                     false},
+        EqualityCase{"GrayIsNotRgbGray", ui::Color::grayColor(),
+                     ui::Color::rgb(0.5f, 0.5f, 0.5f, 1), false},
+        EqualityCase{"RgbFromTheSameFloats", ui::Color::rgb(0.1f, 0.2f, 0.3f, 1),
+                     ui::Color::rgb(0.1f, 0.2f, 0.3f, 1), true},
+        EqualityCase{"StartColourMadeTwice",
+                     ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f),
+                     ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f), true},
+        EqualityCase{"RgbAlphaDiffers", ui::Color::rgb(0.1f, 0.2f, 0.3f, 1),
+                     ui::Color::rgb(0.1f, 0.2f, 0.3f, 0.5f), false},
+        EqualityCase{"RgbLastBitDiffers", ui::Color::rgb(0.5f, 0.5f, 0.5f, 1),
+                     ui::Color::rgb(0.5f, kJustAboveHalf, 0.5f, 1), false},
+        EqualityCase{"NamedGreyTwice", ui::Color::clearColor(), ui::Color::clearColor(), true},
+        EqualityCase{"NamedGreyAndItsComponents", ui::Color::darkGrayColor(),
+                     ui::Color::grey(1.0f / 3.0f, 1), true},
+        EqualityCase{"GreyAlphaDiffers", ui::Color::blackColor(), ui::Color::clearColor(), false},
+        EqualityCase{"GreyLevelDiffers", ui::Color::whiteColor(), ui::Color::blackColor(), false}),
+    [](const testing::TestParamInfo<EqualityCase>& info) { return std::string(info.param.name); });
+
+// --- Component lists: [level, alpha] for grey, [red, green, blue, alpha] for RGB ---
+
+struct ComponentCase {
+    const char* name;
+    ui::Color color;
+    std::vector<float> components;
+};
+
+void PrintTo(const ComponentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ComponentList : public testing::TestWithParam<ComponentCase> {};
+
+TEST_P(ComponentList, HasTheEntriesOfItsKind) {
+    const ComponentCase& c = GetParam();
+    const auto components = c.color.components();
+    EXPECT_EQ(std::vector<float>(components.begin(), components.end()), c.components);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ComponentList,
+    testing::Values(
+        ComponentCase{"Clear", ui::Color::clearColor(), {0.0f, 0.0f}},
+        ComponentCase{"Black", ui::Color::blackColor(), {0.0f, 1.0f}},
+        ComponentCase{"White", ui::Color::whiteColor(), {1.0f, 1.0f}},
+        ComponentCase{"Gray", ui::Color::grayColor(), {0.5f, 1.0f}},
+        ComponentCase{"DarkGray", ui::Color::darkGrayColor(), {1.0f / 3.0f, 1.0f}},
+        ComponentCase{"RgbWhite", ui::Color::rgb(1, 1, 1, 1), {1, 1, 1, 1}},
+        // Kept as given, also outside 0...1.
+        ComponentCase{"OutOfRange", ui::Color::rgb(1.2f, -0.2f, 0.5f, 1), {1.2f, -0.2f, 0.5f, 1}}),
+    [](const testing::TestParamInfo<ComponentCase>& info) { return std::string(info.param.name); });
+
+TEST(GridAtStartUp, DrawingColourIsTheStartRgbColour) {
+    TestProgram program;
+    const ui::Color& color = program.controller().currentColor;
+    EXPECT_EQ(color.kind(), ui::Color::Kind::rgb);
+    const auto components = color.components();
+    EXPECT_EQ(std::vector<float>(components.begin(), components.end()),
+              (std::vector<float>{238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f}));
+}
+
+}  // namespace
+}  // namespace grid_cells

@@ -1,0 +1,609 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_program.h"
+
+// Touches turned into painting: positions mapped to cells, strokes in the drawing modes, the
+// eyedropper, positions that are not numbers, and events with two and three fingers. Input goes
+// through the platform's delivery unless a test needs a position no screen can report.
+namespace touch_handling {
+namespace {
+
+constexpr int kColumns = 40;
+constexpr int kRows = 60;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const ui::Color kPaper = ui::Color::rgb(0.125f, 0.625f, 0.375f, 1.0f);
+const ui::Color kStartColor = ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f);
+
+struct Cell {
+    int column;
+    int row;
+    friend bool operator==(Cell, Cell) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, Cell cell) {
+    return out << "(" << cell.column << ", " << cell.row << ")";
+}
+
+std::string listOf(const std::vector<Cell>& cells) {
+    std::ostringstream text;
+    for (const Cell cell : cells) {
+        text << cell << " ";
+    }
+    return cells.empty() ? "none" : text.str();
+}
+
+// Cells in cell-index order.
+std::vector<Cell> cellsOf(std::vector<Cell> cells) {
+    std::sort(cells.begin(), cells.end(), [](Cell a, Cell b) {
+        return a.column + a.row * kColumns < b.column + b.row * kColumns;
+    });
+    return cells;
+}
+
+std::vector<Cell> rowRun(int first, int last, int row) {
+    std::vector<Cell> cells;
+    for (int c = first; c <= last; ++c) {
+        cells.push_back({c, row});
+    }
+    return cells;
+}
+
+std::vector<Cell> columnRun(int column, int first, int last) {
+    std::vector<Cell> cells;
+    for (int r = first; r <= last; ++r) {
+        cells.push_back({column, r});
+    }
+    return cells;
+}
+
+std::vector<Cell> unite(std::vector<std::vector<Cell>> parts) {
+    std::vector<Cell> all;
+    for (const auto& part : parts) {
+        for (const Cell cell : part) {
+            if (std::find(all.begin(), all.end(), cell) == all.end()) {
+                all.push_back(cell);
+            }
+        }
+    }
+    return cellsOf(all);
+}
+
+// A colour of its own for every cell, none equal to the drawing colour.
+ui::Color ownColor(int column, int row) {
+    return ui::Color::rgb(static_cast<float>(column) / 64.0f, static_cast<float>(row) / 64.0f, 0.5f,
+                          1.0f);
+}
+
+class TouchHandling : public testing::Test {
+protected:
+    vorlaneViewController& vc() { return program.controller(); }
+
+    // The cells whose colour equals the given one, in cell-index order.
+    std::vector<Cell> cellsHolding(const ui::Color& color) {
+        std::vector<Cell> cells;
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                if (program.cell(c, r) == color) {
+                    cells.push_back({c, r});
+                }
+            }
+        }
+        return cells;
+    }
+    std::vector<ui::Color> artwork() {
+        std::vector<ui::Color> colors;
+        for (const ui::ImageView* cell : vc().pixel) {
+            colors.push_back(cell->backgroundColor());
+        }
+        return colors;
+    }
+    void fill(const ui::Color& color) {
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                program.setCell(c, r, color);
+            }
+        }
+    }
+    void fillOwnColors() {
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                program.setCell(c, r, ownColor(c, r));
+            }
+        }
+    }
+
+    // Screen point of a position in the canvas's own coordinates.
+    ui::Point onCanvas(float x, float y) { return vc().canvas->convertToWindow({x, y}); }
+    ui::Point at(int column, int row) { return program.cellOnScreen(column, row); }
+
+    void downTogether(const std::vector<ui::Application::TouchPoint>& points) {
+        program.application.touchesDown(points);
+    }
+    void moveTogether(const std::vector<ui::Application::TouchPoint>& points) {
+        program.application.touchesMove(points);
+    }
+    void upTogether(const std::vector<int>& fingers) { program.application.touchesUp(fingers); }
+
+    testing::AssertionResult allOptionsHidden() {
+        for (const ui::Button* button :
+             {vc().icon_3d, vc().icon_textur, vc().icon_floodfill, vc().icon_draw, vc().icon_line,
+              vc().icon_outline, vc().icon_erase, vc().icon_erase_all}) {
+            if (button->alpha() != 0.0f || !(button->center() == ui::Point{160, 470})) {
+                return testing::AssertionFailure()
+                       << button->identifier() << " has alpha " << button->alpha()
+                       << " and centre (" << button->center().x << ", " << button->center().y
+                       << ")";
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    TestProgram program;
+};
+
+// --- Mapping a position to a cell ---
+
+struct MappingCase {
+    const char* name;
+    ui::Point position;
+    std::optional<Cell> cell;  // none: outside the grid
+};
+
+void PrintTo(const MappingCase& mapping, std::ostream* out) {
+    *out << "(" << mapping.position.x << ", " << mapping.position.y << ")";
+}
+
+std::string mappingName(const testing::TestParamInfo<MappingCase>& info) {
+    return info.param.name;
+}
+
+// A touch with no view reports its position as it is, so the exact values reach the mapping.
+class MappingExact : public TouchHandling, public testing::WithParamInterface<MappingCase> {};
+
+TEST_P(MappingExact, TouchDownInDrawModePaintsTheMappedCell) {
+    const MappingCase& mapping = GetParam();
+    ui::Touch touch(1, nullptr, mapping.position);
+    const ui::TouchSet touches({&touch});
+    const ui::Event event(touches);
+
+    vc().touchesBegan(touches, event);
+
+    const std::vector<Cell> painted = cellsHolding(kStartColor);
+    const std::vector<Cell> expected =
+        mapping.cell ? std::vector<Cell>{*mapping.cell} : std::vector<Cell>{};
+    EXPECT_TRUE(painted == expected) << "painted: " << listOf(painted);
+    EXPECT_EQ(vc().tempColor.has_value(), mapping.cell.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, MappingExact,
+    testing::Values(MappingCase{"Fractions", {12.7f, 3.2f}, Cell{12, 3}},
+                    MappingCase{"JustInsideRight", {39.99f, 10.0f}, Cell{39, 10}},
+                    MappingCase{"RightEdge", {40.0f, 10.0f}, std::nullopt},
+                    MappingCase{"JustInsideBottom", {5.0f, 59.5f}, Cell{5, 59}},
+                    MappingCase{"BottomEdge", {5.0f, 60.0f}, std::nullopt},
+                    MappingCase{"HalfLeftTruncatesToZero", {-0.5f, 4.0f}, Cell{0, 4}},
+                    MappingCase{"AlmostMinusOneBoth", {-0.99f, -0.99f}, Cell{0, 0}},
+                    MappingCase{"MinusOneLeft", {-1.0f, 4.0f}, std::nullopt},
+                    MappingCase{"MinusOneAbove", {4.0f, -1.0f}, std::nullopt},
+                    MappingCase{"FarLeft", {-1.5f, 4.0f}, std::nullopt},
+                    MappingCase{"NaNx", {kNaN, 4.0f}, std::nullopt},
+                    MappingCase{"NaNy", {4.0f, kNaN}, std::nullopt},
+                    MappingCase{"PlusInfinity", {kInf, 4.0f}, std::nullopt},
+                    MappingCase{"MinusInfinity", {-kInf, 4.0f}, std::nullopt},
+                    MappingCase{"PlusInfinityY", {4.0f, kInf}, std::nullopt},
+                    MappingCase{"Huge", {1e30f, 4.0f}, std::nullopt},
+                    MappingCase{"HugeNegative", {-1e30f, 4.0f}, std::nullopt},
+                    MappingCase{"HugeY", {4.0f, 1e30f}, std::nullopt},
+                    // Would wrap to column 0 if narrowed through a wider integer.
+                    MappingCase{"TwoToThe32", {4294967296.0f, 4.0f}, std::nullopt}),
+    mappingName);
+
+// A touch that begins on the grey background is measured in the root view's coordinates, one
+// point per cell, though it lies outside the canvas.
+class MappingOnBackground : public TouchHandling,
+                            public testing::WithParamInterface<MappingCase> {};
+
+TEST_P(MappingOnBackground, TapPaintsTheCellOfTheScreenPosition) {
+    const MappingCase& mapping = GetParam();
+    ASSERT_FALSE(vc().canvas->frame().contains(mapping.position)) << "meant to miss the canvas";
+
+    program.tap(mapping.position);
+
+    const std::vector<Cell> painted = cellsHolding(kStartColor);
+    const std::vector<Cell> expected =
+        mapping.cell ? std::vector<Cell>{*mapping.cell} : std::vector<Cell>{};
+    EXPECT_TRUE(painted == expected) << "painted: " << listOf(painted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen, MappingOnBackground,
+    testing::Values(MappingCase{"Fractions", {12.7f, 3.2f}, Cell{12, 3}},
+                    MappingCase{"TopLeftCorner", {0.5f, 0.5f}, Cell{0, 0}},
+                    MappingCase{"JustInsideRight", {39.99f, 10.0f}, Cell{39, 10}},
+                    MappingCase{"RightEdge", {40.0f, 10.0f}, std::nullopt},
+                    MappingCase{"JustInsideBottom", {5.5f, 59.5f}, Cell{5, 59}},
+                    MappingCase{"BottomEdge", {5.5f, 60.0f}, std::nullopt},
+                    MappingCase{"NextToCanvas", {19.5f, 14.5f}, Cell{19, 14}},
+                    MappingCase{"RightOfCanvas", {310.0f, 100.0f}, std::nullopt}),
+    mappingName);
+
+// A touch that began on the artwork keeps measuring in the canvas's unscaled coordinates when it
+// moves off it. Every cell has a colour of its own and flood fill is on, so each event recolours
+// exactly the cell it maps to.
+class MappingOnCanvas : public TouchHandling, public testing::WithParamInterface<MappingCase> {};
+
+TEST_P(MappingOnCanvas, MovementFillsTheMappedCell) {
+    const MappingCase& mapping = GetParam();
+    program.tapItem(3);
+    program.wait(0.3);
+    ASSERT_EQ(vc().paintMode, vorlaneViewController::kFloodFill);
+    fillOwnColors();
+
+    program.down(1, at(20, 30));
+    ASSERT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{20, 30}}));
+    program.move(1, onCanvas(mapping.position.x, mapping.position.y));
+
+    std::vector<Cell> expected{{20, 30}};
+    if (mapping.cell) {
+        expected.push_back(*mapping.cell);
+    }
+    const std::vector<Cell> filled = cellsHolding(kStartColor);
+    EXPECT_TRUE(filled == cellsOf(expected)) << "filled: " << listOf(filled);
+    const Cell read = mapping.cell.value_or(Cell{20, 30});
+    ASSERT_TRUE(vc().tempColor.has_value());
+    EXPECT_TRUE(*vc().tempColor == ownColor(read.column, read.row)) << "tempColor not of " << read;
+    program.up(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, MappingOnCanvas,
+    testing::Values(MappingCase{"HalfLeftTruncatesToZero", {-0.5f, 30.5f}, Cell{0, 30}},
+                    MappingCase{"MinusOneLeft", {-1.0f, 30.5f}, std::nullopt},
+                    MappingCase{"JustInsideRight", {39.99f, 30.5f}, Cell{39, 30}},
+                    MappingCase{"RightEdge", {40.0f, 30.5f}, std::nullopt},
+                    MappingCase{"BottomRightCell", {39.5f, 59.5f}, Cell{39, 59}},
+                    MappingCase{"BottomEdge", {10.5f, 60.0f}, std::nullopt},
+                    MappingCase{"HalfAboveTruncatesToZero", {10.5f, -0.5f}, Cell{10, 0}},
+                    MappingCase{"MinusOneAbove", {10.5f, -1.0f}, std::nullopt}),
+    mappingName);
+
+// --- Strokes ---
+
+TEST_F(TouchHandling, StrokeJoinsSuccessivePositionsWithLines) {
+    program.down(1, at(2, 2));
+    program.move(1, at(6, 2));
+    program.move(1, at(6, 5));
+    program.up(1);
+
+    const std::vector<Cell> painted = cellsHolding(kStartColor);
+    const std::vector<Cell> expected = unite({rowRun(2, 6, 2), columnRun(6, 2, 5)});
+    EXPECT_TRUE(painted == expected) << "painted: " << listOf(painted);
+}
+
+struct FanCase {
+    const char* name;
+    int toolbarItem;  // 1 brush, 2 rubber
+    ui::Color before;
+    ui::Color after;
+    std::vector<Cell> changed;
+};
+
+void PrintTo(const FanCase& fan, std::ostream* out) {
+    *out << fan.name;
+}
+
+class DrawAndRubber : public TouchHandling, public testing::WithParamInterface<FanCase> {};
+
+// Touch-down at (0, 0), then movements to (10, 0) and (10, 10). Draw follows the finger; rubber
+// clears every line from the touch-down cell, a fan.
+TEST_P(DrawAndRubber, SameEventsGiveFingerPathOrFan) {
+    const FanCase& fan = GetParam();
+    program.tapItem(fan.toolbarItem);
+    program.wait(0.3);
+    fill(fan.before);
+
+    program.down(1, at(0, 0));
+    program.move(1, at(10, 0));
+    program.move(1, at(10, 10));
+    program.up(1);
+
+    const std::vector<Cell> changed = cellsHolding(fan.after);
+    EXPECT_TRUE(changed == fan.changed) << "changed: " << listOf(changed);
+    EXPECT_EQ(cellsHolding(fan.before).size(), kColumns * kRows - fan.changed.size());
+}
+
+std::vector<Cell> rubberFan() {
+    std::vector<Cell> diagonal;
+    for (int k = 0; k <= 10; ++k) {
+        diagonal.push_back({k, k});
+    }
+    return unite({rowRun(0, 10, 0), diagonal});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DrawAndRubber,
+    testing::Values(FanCase{"Draw", 1, ui::Color::clearColor(), kStartColor,
+                            unite({rowRun(0, 10, 0), columnRun(10, 0, 10)})},
+                    FanCase{"Rubber", 2, kPaper, ui::Color::clearColor(), rubberFan()}),
+    [](const testing::TestParamInfo<FanCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TouchHandling, RubberKeepsTheCellsBetweenTheFanLines) {
+    program.tapItem(2);
+    program.wait(0.3);
+    fill(kPaper);
+    program.down(1, at(0, 0));
+    program.move(1, at(10, 0));
+    program.move(1, at(10, 10));
+    program.up(1);
+    for (int r = 1; r <= 9; ++r) {
+        EXPECT_TRUE(program.cell(10, r) == kPaper) << "cell " << Cell{10, r};
+    }
+}
+
+// Line mode: each tap continues from the position stored by the last draw or line event.
+TEST_F(TouchHandling, LineModeTapsDrawAPolylineFromTheLastPosition) {
+    program.tapCell(30, 5);  // draw mode: paints (30, 5) and leaves the position there
+    program.tapItem(1);
+    program.wait(0.3);
+    program.tapButton(vc().icon_line);
+    ASSERT_EQ(vc().paintMode, vorlaneViewController::kLine);
+
+    program.tapCell(5, 5);
+    program.tapCell(5, 20);
+    program.tapCell(25, 20);
+
+    const std::vector<Cell> painted = cellsHolding(kStartColor);
+    const std::vector<Cell> expected =
+        unite({rowRun(5, 30, 5), columnRun(5, 5, 20), rowRun(5, 25, 20)});
+    EXPECT_TRUE(painted == expected) << "painted: " << listOf(painted);
+    EXPECT_EQ(static_cast<int>(vc().alt.x), 25);
+    EXPECT_EQ(static_cast<int>(vc().alt.y), 20);
+}
+
+TEST_F(TouchHandling, FirstLineAfterStartUpBeginsAtTheTopLeftCell) {
+    vc().do_line();
+    program.tapCell(5, 5);
+
+    std::vector<Cell> diagonal;
+    for (int k = 0; k <= 5; ++k) {
+        diagonal.push_back({k, k});
+    }
+    const std::vector<Cell> painted = cellsHolding(kStartColor);
+    EXPECT_TRUE(painted == diagonal) << "painted: " << listOf(painted);
+}
+
+// --- Eyedropper ---
+
+struct EyedropperCase {
+    const char* name;
+    std::vector<int> toolbarItems;  // chosen, with a wait after each, before the eyedropper
+    int modeBefore;
+};
+
+void PrintTo(const EyedropperCase& eyedropper, std::ostream* out) {
+    *out << eyedropper.name;
+}
+
+class EyedropperTap : public TouchHandling, public testing::WithParamInterface<EyedropperCase> {};
+
+TEST_P(EyedropperTap, TakesTransparencyAndReturnsToThePreviousMode) {
+    const EyedropperCase& eyedropper = GetParam();
+    for (const int item : eyedropper.toolbarItems) {
+        program.tapItem(item);
+        program.wait(0.3);
+    }
+    ASSERT_EQ(vc().paintMode, eyedropper.modeBefore);
+    program.setCell(3, 3, kPaper);
+    const std::vector<ui::Color> before = artwork();
+    program.tapItem(7);
+    ASSERT_EQ(vc().paintMode, vorlaneViewController::kEyedropper);
+
+    program.tapCell(7, 7);  // a transparent cell
+
+    EXPECT_TRUE(vc().currentColor == ui::Color::clearColor());
+    EXPECT_FALSE(vc().currentColor == ui::Color::rgb(0, 0, 0, 0));
+    EXPECT_EQ(vc().currentColor.components().size(), 2u);
+    EXPECT_EQ(vc().paintMode, eyedropper.modeBefore);
+    EXPECT_EQ(vc().lastPaintMode, eyedropper.modeBefore);
+    EXPECT_TRUE(artwork() == before) << "the eyedropper tap changed a cell";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreviousModes, EyedropperTap,
+    testing::Values(EyedropperCase{"Draw", {}, vorlaneViewController::kDraw},
+                    EyedropperCase{"Rubber", {2}, vorlaneViewController::kRubber},
+                    EyedropperCase{"FloodFill", {3}, vorlaneViewController::kFloodFill}),
+    [](const testing::TestParamInfo<EyedropperCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// --- Positions that are no place on the screen ---
+
+struct OddPositionCase {
+    const char* name;
+    ui::Point position;
+};
+
+void PrintTo(const OddPositionCase& odd, std::ostream* out) {
+    *out << "(" << odd.position.x << ", " << odd.position.y << ")";
+}
+
+class OddPosition : public TouchHandling, public testing::WithParamInterface<OddPositionCase> {};
+
+TEST_P(OddPosition, MovementThereNeitherCrashesNorPaints) {
+    program.down(1, at(10, 10));
+    const ui::Point altBefore = vc().alt;
+    program.move(1, GetParam().position);
+
+    EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{10, 10}}));
+    EXPECT_TRUE(vc().alt == altBefore);
+    ASSERT_TRUE(vc().tempColor.has_value());
+    EXPECT_TRUE(*vc().tempColor == ui::Color::clearColor());
+
+    // The stroke goes on from where it was.
+    program.move(1, at(12, 10));
+    program.up(1);
+    const std::vector<Cell> painted = cellsHolding(kStartColor);
+    EXPECT_TRUE(painted == rowRun(10, 12, 10)) << "painted: " << listOf(painted);
+}
+
+TEST_P(OddPosition, TouchDownThereNeitherCrashesNorPaints) {
+    program.down(1, GetParam().position);
+    program.move(1, GetParam().position);
+    program.up(1);
+    EXPECT_TRUE(cellsHolding(kStartColor).empty());
+    EXPECT_EQ(vc().paintMode, vorlaneViewController::kDraw);
+
+    program.tapCell(4, 4);
+    EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{4, 4}}));
+}
+
+// A line-mode tap starts its line at the stored position; one that is no place must not stop the
+// program, and the tap leaves a usable position for the next one.
+TEST_P(OddPosition, StoredPositionThereStillLetsLineModeGoOn) {
+    vc().do_line();
+    vc().alt = GetParam().position;
+
+    program.tapCell(20, 20);
+    EXPECT_TRUE(program.cell(20, 20) == kStartColor);
+    program.tapCell(25, 20);
+
+    for (int c = 20; c <= 25; ++c) {
+        EXPECT_TRUE(program.cell(c, 20) == kStartColor) << "cell " << Cell{c, 20};
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OddPosition,
+                         testing::Values(OddPositionCase{"NaNBoth", {kNaN, kNaN}},
+                                         OddPositionCase{"NaNx", {kNaN, 100.0f}},
+                                         OddPositionCase{"NaNy", {100.0f, kNaN}},
+                                         OddPositionCase{"PlusInfinityX", {kInf, 100.0f}},
+                                         OddPositionCase{"MinusInfinityX", {-kInf, 100.0f}},
+                                         OddPositionCase{"PlusInfinityY", {100.0f, kInf}},
+                                         OddPositionCase{"MinusInfinityY", {100.0f, -kInf}},
+                                         OddPositionCase{"HugeX", {1e30f, 100.0f}},
+                                         OddPositionCase{"HugeNegativeX", {-1e30f, 100.0f}},
+                                         OddPositionCase{"HugeY", {100.0f, 1e30f}}),
+                         [](const testing::TestParamInfo<OddPositionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// --- Several fingers ---
+
+struct ThreeFingerCase {
+    const char* name;
+    int mode;
+    bool setsAlt;
+    bool takesSnapshot;
+    // Texture acts only on the drawing colour; the other region tools act on any other colour.
+    bool drawingColorUnderFirst = false;
+};
+
+void PrintTo(const ThreeFingerCase& three, std::ostream* out) {
+    *out << three.name;
+}
+
+class ThreeFingers : public TouchHandling, public testing::WithParamInterface<ThreeFingerCase> {};
+
+// Three fingers landing together: the event closes the option buttons and prepares a stroke as
+// usual, but neither it nor the movements after it paint.
+TEST_P(ThreeFingers, PaintNothingButPrepareAsATouchDown) {
+    const ThreeFingerCase& three = GetParam();
+    vc().showDrawOptions();
+    program.wait(0.3);
+    vc().paintMode = three.mode;
+    const ui::Point oldAlt{1.5f, 2.5f};
+    vc().alt = oldAlt;
+    program.setCell(10, 10, three.drawingColorUnderFirst ? kStartColor : kPaper);
+    program.setCell(3, 3, kPaper);
+    const std::vector<ui::Color> before = artwork();
+    const ui::Point first = at(10, 10);
+    const ui::Point firstInCanvas = vc().canvas->convertFromWindow(first);
+
+    downTogether({{1, first}, {2, at(20, 20)}, {3, at(30, 30)}});
+
+    EXPECT_TRUE(artwork() == before) << "the touch-down painted";
+    if (three.setsAlt) {
+        EXPECT_TRUE(vc().alt == firstInCanvas);
+    } else {
+        EXPECT_TRUE(vc().alt == oldAlt);
+    }
+    if (three.takesSnapshot) {
+        EXPECT_TRUE(vc().back == before) << "the snapshot is not the artwork of the touch-down";
+    } else {
+        EXPECT_TRUE(vc().back.empty());
+    }
+    const ui::Point altAfterDown = vc().alt;
+
+    moveTogether({{1, at(12, 11)}, {2, at(22, 21)}, {3, at(32, 31)}});
+    moveTogether({{1, at(14, 18)}, {2, at(24, 28)}, {3, at(34, 38)}});
+    program.wait(0.3);
+
+    EXPECT_TRUE(artwork() == before) << "a three-finger movement painted";
+    EXPECT_FALSE(vc().tempColor.has_value());
+    EXPECT_TRUE(vc().alt == altAfterDown);
+    EXPECT_EQ(vc().paintMode, three.mode);
+    EXPECT_TRUE(allOptionsHidden());
+    upTogether({1, 2, 3});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ThreeFingers,
+    testing::Values(ThreeFingerCase{"Draw", vorlaneViewController::kDraw, true, true},
+                    ThreeFingerCase{"Rubber", vorlaneViewController::kRubber, true, true},
+                    ThreeFingerCase{"Outline", vorlaneViewController::kOutline, false, true},
+                    ThreeFingerCase{"Texture", vorlaneViewController::kTexture, false, true, true},
+                    ThreeFingerCase{"Bevel", vorlaneViewController::k3D, false, true},
+                    ThreeFingerCase{"FloodFill", vorlaneViewController::kFloodFill, false, true},
+                    ThreeFingerCase{"Line", vorlaneViewController::kLine, false, false},
+                    ThreeFingerCase{"Eyedropper", vorlaneViewController::kEyedropper, false,
+                                    false}),
+    [](const testing::TestParamInfo<ThreeFingerCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// The third finger began on the grey background, so its movement is in screen points and the
+// artwork follows it point for point, whatever the other two fingers do.
+TEST_F(TouchHandling, ThreeFingerDragFromTheBackgroundMovesTheArtworkWithTheFinger) {
+    downTogether({{1, at(10, 10)}, {2, at(12, 30)}, {3, {310.0f, 100.0f}}});
+    EXPECT_TRUE(vc().canvas->center() == (ui::Point{160, 225}));
+
+    moveTogether({{3, {302.5f, 112.25f}}});
+    EXPECT_TRUE(vc().canvas->center() == (ui::Point{152.5f, 237.25f}));
+
+    moveTogether({{1, {100.0f, 100.0f}}, {2, {120.0f, 300.0f}}, {3, {290.0f, 150.0f}}});
+    EXPECT_TRUE(vc().canvas->center() == (ui::Point{140.0f, 275.0f}));
+    EXPECT_TRUE(vc().canvas->transform() == ui::Transform::makeScale(7, 7));
+    EXPECT_TRUE(cellsHolding(kStartColor).empty());
+    upTogether({1, 2, 3});
+}
+
+// Two fingers that keep their distance start no pinch: the controller gets the events and paints
+// with the first finger, and the artwork stays where it is.
+TEST_F(TouchHandling, TwoFingersPaintWithOneAndDoNotPan) {
+    downTogether({{1, at(5, 5)}, {2, at(5, 25)}});
+    const ui::Point step{7.0f, 0.0f};  // one cell at zoom 7
+    moveTogether(
+        {{1, {at(5, 5).x + step.x, at(5, 5).y}}, {2, {at(5, 25).x + step.x, at(5, 25).y}}});
+    upTogether({1, 2});
+
+    const std::vector<Cell> painted = cellsHolding(kStartColor);
+    EXPECT_TRUE(painted == (std::vector<Cell>{{5, 5}, {6, 5}})) << "painted: " << listOf(painted);
+    EXPECT_TRUE(vc().canvas->center() == (ui::Point{160, 225}));
+    EXPECT_TRUE(vc().canvas->transform() == ui::Transform::makeScale(7, 7));
+}
+
+}  // namespace
+}  // namespace touch_handling
