@@ -80,7 +80,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 #ifdef __EMSCRIPTEN__
-    return web::run(kResourceDirectory, kRegularFont, kBoldFont);
+    // The page calls the program back after main has returned, so all it needs lives on the
+    // heap for as long as the page does. The alert's fonts come later, after the first frame.
+    auto* clock = new ui::SteadyClock;
+    auto* application = new ui::Application(*clock, kResourceDirectory);
+    const auto* launch = new Launch(launchApplication(*application));
+    if (!launch->delegate) {
+        std::fprintf(stderr, "vorlane: %s\n", launch->error.c_str());
+        return 1;
+    }
+    web::run(*application, kRegularFont, kBoldFont);
+    return 0;
 #else
     std::string error;
     const std::unique_ptr<render::TextRenderer> text =

@@ -1,0 +1,153 @@
+#!/usr/bin/env node
+// A small static file server for the browser build.
+//
+//   node serve.mjs DIR [--port P] [--host H]
+//
+// Serves the files inside DIR, nothing outside it, on http://H:P/ (127.0.0.1:8080 by default:
+// only this machine sees it; give --host 0.0.0.0 or the machine's address to reach it from a
+// phone on the same network).
+
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
+  '.json': 'application/json; charset=utf-8',
+  '.png': 'image/png',
+  '.ttf': 'font/ttf',
+  '.css': 'text/css; charset=utf-8',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+function send(response, status, text, headers = {}) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers });
+  response.end(`${text}\n`);
+}
+
+// The file inside root that the request names, or null. Decoding happens once, before the
+// containment check, so neither '..' nor an encoded '%2e%2e%2f' nor a symbolic link leads out.
+function resolveInside(root, requestUrl) {
+  let pathname;
+  try {
+    pathname = decodeURIComponent(new URL(requestUrl, 'http://localhost').pathname);
+  } catch {
+    return null;
+  }
+  if (pathname.includes('\0')) {
+    return null;
+  }
+  if (pathname.endsWith('/')) {
+    pathname += 'index.html';
+  }
+  const file = path.resolve(root, `.${path.posix.normalize(pathname)}`);
+  if (!file.startsWith(root + path.sep)) {
+    return null;
+  }
+  let real;
+  try {
+    real = fs.realpathSync(file);
+  } catch {
+    return null;
+  }
+  return real.startsWith(root + path.sep) ? real : null;
+}
+
+export function createServer(directory) {
+  const root = fs.realpathSync(path.resolve(directory));
+  return http.createServer((request, response) => {
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      send(response, 405, 'Method not allowed', { Allow: 'GET, HEAD' });
+      return;
+    }
+    const file = resolveInside(root, request.url);
+    let stat = null;
+    try {
+      stat = file && fs.statSync(file);
+    } catch {
+      stat = null;
+    }
+    if (!stat || !stat.isFile()) {
+      send(response, 404, 'Not found');
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
+      'Content-Length': stat.size,
+      'Cache-Control': 'no-cache',
+      'X-Content-Type-Options': 'nosniff',
+    });
+    if (request.method === 'HEAD') {
+      response.end();
+      return;
+    }
+    fs.createReadStream(file)
+      .on('error', () => response.destroy())
+      .pipe(response);
+  });
+}
+
+// Starts serving; resolves to the server and its address once it listens. Port 0 takes a free
+// port.
+export function startServer(directory, { host = '127.0.0.1', port = 8080 } = {}) {
+  const server = createServer(directory);
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => {
+      server.off('error', reject);
+      const address = server.address();
+      const shownHost = address.family === 'IPv6' ? `[${address.address}]` : address.address;
+      resolve({ server, url: `http://${shownHost}:${address.port}/` });
+    });
+  });
+}
+
+function parseArguments(argv) {
+  const options = { directory: null, host: '127.0.0.1', port: 8080 };
+  for (let i = 0; i < argv.length; ++i) {
+    const argument = argv[i];
+    if ((argument === '--port' || argument === '--host') && i + 1 < argv.length) {
+      options[argument.slice(2)] = argv[++i];
+    } else if (!argument.startsWith('-') && options.directory === null) {
+      options.directory = argument;
+    } else {
+      return null;
+    }
+  }
+  const port = Number(options.port);
+  if (options.directory === null || !Number.isInteger(port) || port < 0 || port > 65535) {
+    return null;
+  }
+  return { ...options, port };
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  if (options === null) {
+    console.error('usage: node serve.mjs DIR [--port P] [--host H]');
+    process.exit(2);
+  }
+  if (!fs.existsSync(path.join(options.directory, 'index.html'))) {
+    console.error(`serve: ${options.directory} has no index.html (build the web version first)`);
+    process.exit(1);
+  }
+  try {
+    const { url } = await startServer(options.directory, options);
+    console.log(`Serving ${path.resolve(options.directory)} on ${url} (Ctrl+C stops)`);
+  } catch (error) {
+    console.error(`serve: cannot listen on ${options.host}:${options.port}: ${error.message}`);
+    process.exit(1);
+  }
+  process.on('SIGINT', () => process.exit(0));
+  process.on('SIGTERM', () => process.exit(0));
+}
+
+if (process.argv[1] && fs.realpathSync(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  main();
+}

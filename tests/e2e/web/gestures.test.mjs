@@ -1,0 +1,211 @@
+// Zoom and pan in the browser: two fingers pinch, three fingers pan, and on a computer the wheel
+// (ctrl+wheel: a touchpad pinch) zooms and the right button pans, while the left button paints
+// like one finger. The page itself never scrolls, zooms or selects under the fingers.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { App, COLOR, GRID, VIEWPORTS, cellCenter, launchBrowser, serveBuild } from './support.mjs';
+
+let browser;
+let served;
+
+before(async () => {
+  served = await serveBuild();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  served?.server.close();
+});
+
+async function withApp(viewport, body) {
+  const app = await App.open(browser, served.url, viewport);
+  try {
+    await body(app);
+    assert.deepEqual(app.errors, [], 'the page reported errors');
+  } finally {
+    await app.close();
+  }
+}
+
+// The empty grid's extent in framebuffer pixels, along the row and the column through the
+// screen point given.
+async function gridExtent(app, through = { x: 160, y: 225 }) {
+  const across = await app.extentOf(COLOR.emptyCell, { row: Math.floor(through.y * app.scale) });
+  const down = await app.extentOf(COLOR.emptyCell, { column: Math.floor(through.x * app.scale) });
+  return { left: across[0], right: across[1] + 1, top: down[0], bottom: down[1] + 1 };
+}
+
+// The grid at start in framebuffer pixels.
+function startExtent(app) {
+  const s = app.scale;
+  return {
+    left: GRID.left * s,
+    right: (GRID.left + GRID.columns * GRID.zoom) * s,
+    top: GRID.top * s,
+    bottom: (GRID.top + GRID.rows * GRID.zoom) * s,
+  };
+}
+
+// Screen points on the grey border beside the grid: the fingers paint nothing there.
+const BESIDE_GRID = { left: { x: 8, y: 100 }, right: { x: 312, y: 350 }, lower: { x: 310, y: 300 } };
+
+test('two fingers pinch the grid smaller about its centre, painting nothing',
+  () => withApp(VIEWPORTS.phone, async (app) => {
+    const before = await gridExtent(app);
+    assert.deepEqual(before, startExtent(app));
+
+    const a = BESIDE_GRID.left;
+    const b = BESIDE_GRID.right;
+    await app.down({ 1: a });
+    await app.down({ 2: b });
+    // Both fingers move halfway towards the centre in ten steps.
+    for (let step = 1; step <= 10; ++step) {
+      const t = step / 20;
+      await app.move({
+        1: { x: a.x + (160 - a.x) * t, y: a.y + (225 - a.y) * t },
+        2: { x: b.x + (160 - b.x) * t, y: b.y + (225 - b.y) * t },
+      });
+    }
+    await app.up(1, 2);
+    await app.settle();
+
+    const after = await gridExtent(app);
+    const widthBefore = before.right - before.left;
+    const ratio = (after.right - after.left) / widthBefore;
+    assert.ok(ratio > 0.4 && ratio < 0.65, `the grid is ${ratio} of its width`);
+    const heightRatio = (after.bottom - after.top) / (before.bottom - before.top);
+    assert.ok(Math.abs(heightRatio - ratio) < 0.02, `aspect kept: ${heightRatio} vs ${ratio}`);
+    const centre = 160 * app.scale;
+    assert.ok(Math.abs((after.left + after.right) / 2 - centre) <= app.scale, 'centred across');
+    assert.equal(await app.countColor(COLOR.startColor), 0, 'nothing painted');
+  }));
+
+describe('three fingers move the grid by the fingers\' way', () => {
+  const cases = [
+    { name: 'right and down', dx: 15, dy: 10 },
+    { name: 'left and up', dx: -12, dy: -9 },
+  ];
+  for (const c of cases) {
+    test(c.name, () => withApp(VIEWPORTS.small, async (app) => {
+      // At this viewport a point is one CSS pixel, so every position arrives exactly.
+      assert.equal(app.rect.width, 320);
+      const fingers = { 1: BESIDE_GRID.left, 2: BESIDE_GRID.right, 3: BESIDE_GRID.lower };
+      for (const [id, point] of Object.entries(fingers)) await app.down({ [id]: point });
+      const moved = {};
+      for (const [id, point] of Object.entries(fingers)) {
+        moved[id] = { x: point.x + c.dx, y: point.y + c.dy };
+      }
+      await app.move(moved);
+      await app.up(1, 2, 3);
+      await app.settle();
+
+      const start = startExtent(app);
+      const s = app.scale;
+      const after = await gridExtent(app, { x: 160 + c.dx, y: 225 + c.dy });
+      assert.deepEqual(after, {
+        left: start.left + c.dx * s,
+        right: start.right + c.dx * s,
+        top: start.top + c.dy * s,
+        bottom: start.bottom + c.dy * s,
+      });
+      assert.equal(await app.countColor(COLOR.startColor), 0, 'nothing painted');
+    }));
+  }
+});
+
+test('the mouse paints like one finger', () => withApp(VIEWPORTS.desktop, async (app) => {
+  const from = app.css(cellCenter(4, 10));
+  const to = app.css(cellCenter(4, 16));
+  await app.page.mouse.move(from.x, from.y);
+  await app.page.mouse.down();
+  await app.page.mouse.move(to.x, to.y, { steps: 3 });
+  await app.page.mouse.up();
+  await app.settle();
+  const colors = await app.cellColors([[4, 9], [4, 10], [4, 13], [4, 16], [4, 17], [5, 13]]);
+  assert.deepEqual(colors, {
+    '4,9': COLOR.emptyCell, '4,10': COLOR.startColor, '4,13': COLOR.startColor,
+    '4,16': COLOR.startColor, '4,17': COLOR.emptyCell, '5,13': COLOR.emptyCell,
+  });
+}));
+
+test('the right mouse button pans', () => withApp(VIEWPORTS.small, async (app) => {
+  // Pressed beside the grid, where the fingers' way is measured in screen points.
+  const from = app.css(BESIDE_GRID.lower);
+  await app.page.mouse.move(from.x, from.y);
+  await app.page.mouse.down({ button: 'right' });
+  await app.page.mouse.move(from.x - 11, from.y + 7, { steps: 2 });
+  await app.page.mouse.up({ button: 'right' });
+  await app.settle();
+  const start = startExtent(app);
+  const s = app.scale;
+  assert.deepEqual(await gridExtent(app, { x: 149, y: 232 }), {
+    left: start.left - 11 * s, right: start.right - 11 * s,
+    top: start.top + 7 * s, bottom: start.bottom + 7 * s,
+  });
+  assert.equal(await app.countColor(COLOR.startColor), 0, 'nothing painted');
+}));
+
+describe('the wheel zooms about the grid\'s centre', () => {
+  const cases = [
+    // A notch is 100 pixels of deltaY; a touchpad pinch's deltaY is -100 ln(scale).
+    { name: 'a notch up zooms in', deltaY: -100, ctrl: false, scale: (dy) => 1 - 0.1 * dy / 100 },
+    { name: 'a notch down zooms out', deltaY: 100, ctrl: false, scale: (dy) => 1 - 0.1 * dy / 100 },
+    { name: 'a touchpad pinch (ctrl) zooms out', deltaY: 30, ctrl: true,
+      scale: (dy) => Math.exp(-dy / 100) },
+  ];
+  for (const c of cases) {
+    test(c.name, () => withApp(VIEWPORTS.small, async (app) => {
+      const centre = app.css({ x: 160, y: 225 });
+      await app.page.mouse.move(centre.x, centre.y);
+      // The emulated screen's pixel ratio scales what the page receives: read it there.
+      await app.page.evaluate(() => window.addEventListener('wheel', (event) => {
+        window.wheelDeltaY = event.deltaY;
+      }, { capture: true, passive: true }));
+      if (c.ctrl) await app.page.keyboard.down('Control');
+      await app.page.mouse.wheel(0, c.deltaY);
+      if (c.ctrl) await app.page.keyboard.up('Control');
+      await app.settle();
+      const s = app.scale;
+      const scale = c.scale(await app.page.evaluate(() => window.wheelDeltaY));
+      const width = GRID.columns * GRID.zoom * scale;
+      const height = GRID.rows * GRID.zoom * scale;
+      const expected = {
+        left: (160 - width / 2) * s, right: (160 + width / 2) * s,
+        top: (225 - height / 2) * s, bottom: (225 + height / 2) * s,
+      };
+      const after = await gridExtent(app);
+      for (const edge of Object.keys(expected)) {
+        assert.ok(Math.abs(after[edge] - expected[edge]) <= 1,
+          `${edge}: ${after[edge]}, expected ${expected[edge]}`);
+      }
+      assert.equal(await app.pageZoom(), 1, 'the page itself is not zoomed');
+    }));
+  }
+});
+
+test('the page never scrolls, zooms or selects under the fingers',
+  () => withApp(VIEWPORTS.phone, async (app) => {
+    const styles = await app.page.evaluate(() =>
+      ['html', 'body', 'canvas'].map((selector) => {
+        const style = getComputedStyle(document.querySelector(selector));
+        return [selector, style.touchAction, style.userSelect || style.webkitUserSelect];
+      }));
+    assert.deepEqual(styles, [
+      ['html', 'none', 'none'], ['body', 'none', 'none'], ['canvas', 'none', 'none'],
+    ]);
+    // A long drag up the screen, and a two-finger spread over the toolbar.
+    await app.stroke({ x: 160, y: 470 }, { x: 160, y: 300 }, { x: 160, y: 10 });
+    await app.down({ 1: { x: 150, y: 465 } });
+    await app.down({ 2: { x: 170, y: 465 } });
+    await app.move({ 1: { x: 20, y: 465 }, 2: { x: 300, y: 465 } });
+    await app.up(1, 2);
+    await app.settle();
+    const view = await app.page.evaluate(() => ({
+      scrollX: window.scrollX, scrollY: window.scrollY, zoom: visualViewport.scale,
+      selection: String(getSelection()),
+    }));
+    assert.deepEqual(view, { scrollX: 0, scrollY: 0, zoom: 1, selection: '' });
+  }));

@@ -1,0 +1,298 @@
+// Drives the web build in Debian's headless Chromium: serves the build directory, opens the page
+// at a given viewport and sends real multi-touch through the DevTools protocol. Positions are
+// screen points (320 x 480, origin top left) as the program sees them; colours are read back from
+// the canvas.
+
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { startServer } from '../../../backends/web/serve.mjs';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const SOURCE_DIR = path.resolve(here, '../../..');
+export const WEB_DIR = path.resolve(process.env.VORLANE_WEB_DIR ?? path.join(SOURCE_DIR, 'build-web/web'));
+export const CHROMIUM = process.env.VORLANE_CHROMIUM ?? '/usr/bin/chromium';
+
+export const SCREEN = { width: 320, height: 480 };
+// The grid at start: 40 x 60 cells of 7 points, centred at (160, 225).
+export const GRID = { columns: 40, rows: 60, zoom: 7, left: 20, top: 15 };
+
+// Colours as the screen shows them.
+export const COLOR = {
+  emptyCell: [85, 85, 85, 255], // a clear cell over the dark grey canvas
+  background: [128, 128, 128, 255], // the grey screen around the grid
+  black: [0, 0, 0, 255],
+  startColor: [238, 0, 22, 255], // the drawing colour at start
+};
+
+// Toolbar items 1 ... 8 (6 is the flexible space), and the option buttons when shown.
+export const ITEM = { brush: 1, rubber: 2, fill: 3, zoom11: 4, undo: 5, eyedropper: 7, palette: 8 };
+export function itemCenter(position) {
+  const flexible = 320 - 2 * 6 - 7 * 40;
+  const x = 6 + 40 * (position - 1) + (position > 6 ? flexible - 40 : 0) + 20;
+  return { x, y: 465 };
+}
+export const OPTION = {
+  icon_floodfill: { x: 100, y: 400 },
+  icon_textur: { x: 160, y: 400 },
+  icon_3d: { x: 220, y: 400 },
+  icon_erase: { x: 140, y: 400 },
+  icon_erase_all: { x: 200, y: 400 },
+};
+// The buttons of the new-artwork question: "Abbrechen" left, "Ja" right.
+export const ALERT_BUTTON = { Abbrechen: { x: 92.5, y: 295 }, Ja: { x: 227.5, y: 295 } };
+
+export function cellCenter(column, row) {
+  return {
+    x: GRID.left + GRID.zoom * column + GRID.zoom / 2,
+    y: GRID.top + GRID.zoom * row + GRID.zoom / 2,
+  };
+}
+
+// The palette table of the colour picker, read from its source: 272 [r, g, b] entries.
+export function paletteTable() {
+  const source = fs.readFileSync(path.join(SOURCE_DIR, 'controller/palette.h'), 'utf8');
+  const table = source.slice(source.indexOf('paletteTable'));
+  const entries = [...table.matchAll(/\{\s*(0x[0-9A-Fa-f]+),\s*(0x[0-9A-Fa-f]+),\s*(0x[0-9A-Fa-f]+)\s*\}/g)];
+  return entries.map((m) => [Number(m[1]), Number(m[2]), Number(m[3])]);
+}
+
+export async function launchBrowser() {
+  if (!fs.existsSync(CHROMIUM)) {
+    throw new Error(`${CHROMIUM} is missing: install the Debian package chromium`);
+  }
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+}
+
+export async function serveBuild() {
+  if (!fs.existsSync(path.join(WEB_DIR, 'vorlane.wasm'))) {
+    throw new Error(`no web build in ${WEB_DIR}: build it with ./run web`);
+  }
+  return startServer(WEB_DIR, { host: '127.0.0.1', port: 0 });
+}
+
+// A phone held upright, a phone at ratio 2, and a wide desktop window.
+export const VIEWPORTS = {
+  phone: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true },
+  small: { width: 320, height: 480, deviceScaleFactor: 2, isMobile: true },
+  desktop: { width: 900, height: 600, deviceScaleFactor: 1, isMobile: false },
+};
+
+const nextFrames = () =>
+  new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+
+export class App {
+  // initScript runs in the page before the program loads.
+  static async open(browser, url, viewport = VIEWPORTS.phone, { initScript } = {}) {
+    const { width, height, deviceScaleFactor, isMobile } = viewport;
+    const context = await browser.newContext({
+      viewport: { width, height },
+      deviceScaleFactor,
+      isMobile,
+      hasTouch: true,
+    });
+    const page = await context.newPage();
+    if (initScript) await page.addInitScript(initScript);
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.goto(url);
+    await page.waitForFunction(
+      () => performance.getEntriesByName('vorlane-first-frame').length > 0,
+      null,
+      { timeout: 20000 },
+    );
+    const app = new App(context, page, cdp, errors);
+    await app.measure();
+    return app;
+  }
+
+  constructor(context, page, cdp, errors) {
+    this.context = context;
+    this.page = page;
+    this.cdp = cdp;
+    this.errors = errors;
+    this.fingers = new Map(); // finger id -> CSS point
+  }
+
+  async close() {
+    await this.context.close();
+  }
+
+  // Where the canvas lies (CSS pixels) and how many framebuffer pixels a point has.
+  async measure() {
+    const geometry = await this.page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const rect = canvas.getBoundingClientRect();
+      return { left: rect.left, top: rect.top, width: rect.width, height: rect.height,
+               pixelsX: canvas.width, pixelsY: canvas.height };
+    });
+    this.rect = geometry;
+    this.initialPixelRatio ??= await this.page.evaluate(() => devicePixelRatio);
+    this.scale = geometry.pixelsX / SCREEN.width;
+    return geometry;
+  }
+
+  // Screen point -> CSS pixel in the page.
+  css(point) {
+    return {
+      x: this.rect.left + (point.x * this.rect.width) / SCREEN.width,
+      y: this.rect.top + (point.y * this.rect.height) / SCREEN.height,
+    };
+  }
+
+  // The point the program receives for a screen point: the browser reports touch positions in
+  // whole CSS pixels from the canvas's edge.
+  seen(point) {
+    const css = this.css(point);
+    return {
+      x: Math.trunc(css.x - this.rect.left) / (this.rect.width / SCREEN.width),
+      y: Math.trunc(css.y - this.rect.top) / (this.rect.height / SCREEN.height),
+    };
+  }
+
+  // --- Touches through the DevTools protocol: every call lists all fingers still down. ---
+
+  points() {
+    return [...this.fingers].map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 1, radiusY: 1 }));
+  }
+
+  async dispatch(type, touchPoints) {
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+
+  // Fingers go down (an object of id -> screen point). The protocol sends them one by one.
+  async down(fingers) {
+    const anyDown = this.fingers.size > 0;
+    for (const [id, point] of Object.entries(fingers)) {
+      this.fingers.set(Number(id), this.css(point));
+    }
+    try {
+      await this.dispatch('touchStart', this.points());
+    } catch (error) {
+      // Some builds take a new finger beside others only in a move that lists them all.
+      if (!anyDown || !/prior active touch points/.test(error.message)) throw error;
+      await this.dispatch('touchMove', this.points());
+    }
+  }
+
+  async move(fingers) {
+    for (const [id, point] of Object.entries(fingers)) {
+      this.fingers.set(Number(id), this.css(point));
+    }
+    await this.dispatch('touchMove', this.points());
+  }
+
+  async up(...ids) {
+    for (const id of ids) this.fingers.delete(id);
+    await this.dispatch('touchEnd', this.points());
+  }
+
+  async tap(point) {
+    await this.down({ 99: point });
+    await this.up(99);
+    await this.settle();
+  }
+
+  async tapItem(position) {
+    await this.tap(itemCenter(position));
+  }
+
+  // One finger from point to point through the given points, then up.
+  async stroke(...path) {
+    await this.down({ 1: path[0] });
+    for (const point of path.slice(1)) await this.move({ 1: point });
+    await this.up(1);
+    await this.settle();
+  }
+
+  // Waits until the last input is drawn and no transition is running.
+  async settle() {
+    await this.page.evaluate(nextFrames);
+    await this.page.waitForFunction(
+      () => document.getElementById('canvas').dataset.animating !== '1',
+      null,
+      { timeout: 10000 },
+    );
+    await this.page.evaluate(nextFrames);
+  }
+
+  // --- Reading the screen ---
+
+  // The page's own zoom: pinch-zoom of the visual viewport times any browser zoom.
+  async pageZoom() {
+    return this.page.evaluate(
+      (initialRatio) => visualViewport.scale * (devicePixelRatio / initialRatio),
+      this.initialPixelRatio,
+    );
+  }
+
+  // The framebuffer pixel at the centre of the device pixels of each screen point.
+  async colorsAt(points) {
+    const pixels = points.map((p) => [
+      Math.floor(p.x * this.scale),
+      Math.floor(p.y * this.scale),
+    ]);
+    return this.page.evaluate((pixels) => {
+      const canvas = document.getElementById('canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      return pixels.map(([x, y]) => {
+        const i = (y * canvas.width + x) * 4;
+        return [data[i], data[i + 1], data[i + 2], data[i + 3]];
+      });
+    }, pixels);
+  }
+
+  async colorAt(point) {
+    return (await this.colorsAt([point]))[0];
+  }
+
+  // Colours of cells at the start view, as { 'column,row': [r, g, b, a] }.
+  async cellColors(cells) {
+    const colors = await this.colorsAt(cells.map(([c, r]) => cellCenter(c, r)));
+    return Object.fromEntries(cells.map(([c, r], i) => [`${c},${r}`, colors[i]]));
+  }
+
+  // The framebuffer pixels [first, last] along a row or column whose colour is the given one.
+  async extentOf(color, { row, column }) {
+    return this.page.evaluate(({ color, row, column }) => {
+      const canvas = document.getElementById('canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const count = row !== undefined ? canvas.width : canvas.height;
+      let first = -1;
+      let last = -1;
+      for (let k = 0; k < count; ++k) {
+        const x = row !== undefined ? k : column;
+        const y = row !== undefined ? row : k;
+        const i = (y * canvas.width + x) * 4;
+        if (data[i] === color[0] && data[i + 1] === color[1] && data[i + 2] === color[2]) {
+          if (first < 0) first = k;
+          last = k;
+        }
+      }
+      return [first, last];
+    }, { color, row, column });
+  }
+
+  // How many pixels of the whole frame have this colour.
+  async countColor(color) {
+    return this.page.evaluate((color) => {
+      const canvas = document.getElementById('canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i] === color[0] && data[i + 1] === color[1] && data[i + 2] === color[2]) ++count;
+      }
+      return count;
+    }, color);
+  }
+}
