@@ -1,16 +1,17 @@
 #include <cmath>
+#include <optional>
 
 #include "controller/vorlaneViewController.h"
 
 namespace {
 
 // Truncates a position to a cell coordinate. A value that is not a number, or too far out to be
-// an int, yields a coordinate far outside the grid instead of an undefined conversion.
-int toCell(float position, double scale) {
+// an int, has no cell: converting it would be undefined.
+std::optional<int> toCell(float position, double scale) {
     constexpr double kFarOutside = 1e9;
     const double value = static_cast<double>(position) / scale;
     if (!(value > -kFarOutside && value < kFarOutside)) {
-        return -static_cast<int>(kFarOutside);
+        return std::nullopt;
     }
     return static_cast<int>(value);
 }
@@ -127,44 +128,50 @@ void vorlaneViewController::touchesMoved(const ui::TouchSet&, const ui::Event& e
         return;
     }
     const ui::Point position = touch->locationInView(touch->view());
-    const int column = toCell(position.x, scale);
-    const int row = toCell(position.y, scale);
-    const int startColumn = toCell(alt.x, scale);
-    const int startRow = toCell(alt.y, scale);
+    const std::optional<int> column = toCell(position.x, scale);
+    const std::optional<int> row = toCell(position.y, scale);
+    const std::optional<int> startColumn = toCell(alt.x, scale);
+    const std::optional<int> startRow = toCell(alt.y, scale);
+    // A line from a broken start position would come from nowhere: only its end cell is painted.
+    const auto lineTo = [&](int endColumn, int endRow, const ui::Color& color) {
+        if (startColumn && startRow) {
+            line(*startColumn, *startRow, endColumn, endRow, color);
+        }
+    };
 
     if (all.count() > 2) {
         const ui::Touch* panTouch = all.allObjects()[2];
         panStep(panTouch->locationInView(panTouch->view()));
-    } else if (isInGrid(column, row)) {
-        const int n = cellIndex(column, row);
+    } else if (column && row && isInGrid(*column, *row)) {
+        const int n = cellIndex(*column, *row);
         tempColor = cellColor(n);
         if (paintMode == kDraw) {
-            line(startColumn, startRow, column, row, currentColor);
+            lineTo(*column, *row, currentColor);
             setCellColor(n, currentColor);
             alt = position;
         }
         if (paintMode == kLine) {
-            line(startColumn, startRow, column, row, currentColor);
+            lineTo(*column, *row, currentColor);
             setCellColor(n, currentColor);
             alt = position;
         }
         if (paintMode == kRubber) {
-            line(startColumn, startRow, column, row, ui::Color::clearColor());
+            lineTo(*column, *row, ui::Color::clearColor());
             setCellColor(n, ui::Color::clearColor());
         }
         if (paintMode == kOutline) {
             resetMask();
-            thread_outline(column, row);
+            thread_outline(*column, *row);
         }
         if (paintMode == kTexture) {
-            thread_textur(column, row);
+            thread_textur(*column, *row);
         }
         if (paintMode == kFloodFill && !(currentColor == *tempColor)) {
-            thread_floodfill(column, row);
+            thread_floodfill(*column, *row);
         }
         if (paintMode == k3D) {
             resetMask();
-            thread_fill3d(column, row);
+            thread_fill3d(*column, *row);
         }
         if (paintMode == kEyedropper) {
             currentColor = *tempColor;

@@ -235,10 +235,14 @@ void Application::touchesMove(std::span<const TouchPoint> points) {
                 touch.view()->touchMoved(touch);
                 break;
             case Owner::controller:
-                forwardToRecognizers(touch, Touch::Phase::moved);
                 moved.push_back(&touch);
                 break;
         }
+    }
+    // Recognisers see the fingers only once all of them have moved, so a pinch measures the
+    // distance of this event, not a mix of new and old positions.
+    for (Touch* touch : moved) {
+        forwardToRecognizers(*touch, Touch::Phase::moved);
     }
     // A pinch that began just now takes its fingers away from the view controller.
     std::vector<Touch*> taken;

@@ -37,6 +37,10 @@ bool PinchGestureRecognizer::tracks(const Touch& touch) const {
 }
 
 void PinchGestureRecognizer::touchBegan(Touch& touch) {
+    if (state() == State::failed) {
+        m_touches.push_back(&touch);  // it stays failed until every finger has lifted
+        return;
+    }
     // Fingers beyond a pinch's two, and fingers after it has ended, belong to the view controller.
     if (state() != State::possible || m_external) {
         return;
@@ -62,7 +66,8 @@ void PinchGestureRecognizer::touchMoved(Touch& touch) {
         if (std::fabs(distance - m_startDistance) >= kBeginDistance) {
             report(State::began, distance / m_startDistance);
         }
-    } else if (isActive()) {
+    } else if (isActive() && distance / m_startDistance != m_scale) {
+        // Both fingers of one event report once: the second sees the distance already reported.
         report(State::changed, distance / m_startDistance);
     }
 }

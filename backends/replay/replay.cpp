@@ -1,6 +1,7 @@
 #include "backends/replay/replay.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,9 @@ struct ScriptError : std::runtime_error {
 // Finger ids for taps: above every id a script may name (see parseInt), so a tap never takes
 // over a finger the script holds down.
 constexpr int kFirstTapFinger = 2'000'000;
+// The fingers of a pinch: above every id a script may name, below the taps'.
+constexpr std::array kPinchFingers{1'500'001, 1'500'002};
+constexpr float kPinchDistance = 100;
 // A wait moves time in steps no longer than a frame, so transitions pass through their frames.
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -202,11 +206,18 @@ void Player::pinch(const std::vector<std::string>& words) {
     for (std::size_t i = 1; i < words.size(); ++i) {
         scales.push_back(parseFloat(words[i]));
     }
-    m_application.pinchBegin(scales.front());
+    // Two real fingers on a horizontal line through the screen centre, their distance
+    // 100 points times the scale; they land and move together, one event each step.
+    const auto fingersAt = [](float scale) {
+        const float half = kPinchDistance / 2 * scale;
+        return std::array{ui::Application::TouchPoint{kPinchFingers[0], {160 - half, 240}},
+                          ui::Application::TouchPoint{kPinchFingers[1], {160 + half, 240}}};
+    };
+    m_application.touchesDown(fingersAt(scales.front()));
     for (std::size_t i = 1; i < scales.size(); ++i) {
-        m_application.pinchChange(scales[i]);
+        m_application.touchesMove(fingersAt(scales[i]));
     }
-    m_application.pinchEnd();
+    m_application.touchesUp(kPinchFingers);
 }
 
 void Player::item(int position) {

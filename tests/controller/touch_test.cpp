@@ -470,14 +470,14 @@ TEST_P(OddPosition, TouchDownThereNeitherCrashesNorPaints) {
     EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{4, 4}}));
 }
 
-// A line-mode tap starts its line at the stored position; one that is no place must not stop the
-// program, and the tap leaves a usable position for the next one.
+// A line-mode tap starts its line at the stored position; one that is no place draws no line
+// (only the tapped cell), and the tap leaves a usable position for the next one.
 TEST_P(OddPosition, StoredPositionThereStillLetsLineModeGoOn) {
     vc().do_line();
     vc().alt = GetParam().position;
 
     program.tapCell(20, 20);
-    EXPECT_TRUE(program.cell(20, 20) == kStartColor);
+    EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{20, 20}}));
     program.tapCell(25, 20);
 
     for (int c = 20; c <= 25; ++c) {
