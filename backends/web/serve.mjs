@@ -9,6 +9,7 @@
 
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -138,8 +139,19 @@ async function main() {
     process.exit(1);
   }
   try {
-    const { url } = await startServer(options.directory, options);
+    const { server, url } = await startServer(options.directory, options);
     console.log(`Serving ${path.resolve(options.directory)} on ${url} (Ctrl+C stops)`);
+    const { address, port } = server.address();
+    if (address === '0.0.0.0' || address === '::') {
+      // Every address: name the ones a phone on the same network can open.
+      for (const entries of Object.values(os.networkInterfaces())) {
+        for (const entry of entries ?? []) {
+          if (!entry.internal && entry.family === 'IPv4') {
+            console.log(`  from another device: http://${entry.address}:${port}/`);
+          }
+        }
+      }
+    }
   } catch (error) {
     console.error(`serve: cannot listen on ${options.host}:${options.port}: ${error.message}`);
     process.exit(1);
