@@ -232,7 +232,9 @@ EM_BOOL WebLoop::onTouch(int type, const EmscriptenTouchEvent* event, void* loop
     auto* self = static_cast<WebLoop*>(loop);
     self->m_application.advance();  // what is due by now happens before this input
     self->handleTouch(type, *event);
-    return EM_TRUE;  // no scrolling, zooming, selecting or mouse events made from the touch
+    // No scrolling, zooming, selecting or mouse events made from the touch; a cancel cannot be
+    // prevented, and trying it only earns a console warning.
+    return type != EMSCRIPTEN_EVENT_TOUCHCANCEL;
 }
 
 void WebLoop::handleTouch(int type, const EmscriptenTouchEvent& event) {

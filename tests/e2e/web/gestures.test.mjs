@@ -116,6 +116,54 @@ describe('three fingers move the grid by the fingers\' way', () => {
   }
 });
 
+describe('gestures that break at their edges leave the program working', () => {
+  const a = { x: 100, y: 150 };
+  const b = { x: 220, y: 300 };
+  const apart = { 1: { x: 90, y: 140 }, 2: { x: 230, y: 310 } };
+  const cases = [
+    { name: 'a pinch the browser cancels', gesture: async (app) => {
+      await app.down({ 1: a });
+      await app.down({ 2: b });
+      await app.move(apart);
+      await app.cancel();
+    } },
+    { name: 'a pinch that loses a finger', gesture: async (app) => {
+      await app.down({ 1: a });
+      await app.down({ 2: b });
+      await app.move(apart);
+      await app.up(2);
+      await app.move({ 1: { x: 120, y: 170 } });
+      await app.up(1);
+    } },
+    { name: 'a pinch that gains a third finger', gesture: async (app) => {
+      await app.down({ 1: a });
+      await app.down({ 2: b });
+      await app.move(apart);
+      await app.down({ 3: { x: 160, y: 100 } });
+      await app.move({ 1: a, 2: b, 3: { x: 165, y: 105 } });
+      await app.up(1, 2, 3);
+    } },
+    { name: 'two fingers on one point', gesture: async (app) => {
+      await app.down({ 1: a });
+      await app.down({ 2: a });
+      await app.move({ 2: b });
+      await app.up(1, 2);
+    } },
+  ];
+  for (const c of cases) {
+    test(c.name, () => withApp(VIEWPORTS.phone, async (app) => {
+      await c.gesture(app);
+      await app.settle();
+      // Pinches scale the grid about the screen's middle, so the middle of the cell beside it
+      // stays inside that cell: a tap there paints it.
+      const cell = cellCenter(20, 30);
+      assert.deepEqual(await app.colorAt(cell), COLOR.emptyCell);
+      await app.tap(cell);
+      assert.deepEqual(await app.colorAt(cell), COLOR.startColor);
+    }));
+  }
+});
+
 test('the mouse paints like one finger', () => withApp(VIEWPORTS.desktop, async (app) => {
   const from = app.css(cellCenter(4, 10));
   const to = app.css(cellCenter(4, 16));

@@ -197,6 +197,12 @@ export class App {
     await this.dispatch('touchEnd', this.points());
   }
 
+  // The browser takes all fingers away (as when a call comes in).
+  async cancel() {
+    this.fingers.clear();
+    await this.dispatch('touchCancel', []);
+  }
+
   async tap(point) {
     await this.down({ 99: point });
     await this.up(99);
