@@ -431,7 +431,10 @@ void Application::advance() {
     m_wasAnimating = animating;
 }
 
-bool Application::isAnimating() const { return now() < m_animationsEnd; }
+bool Application::isAnimating() const {
+    // A completion still to run counts too, so a loop keeps waking until it has run.
+    return now() < m_animationsEnd || !m_completions.empty();
+}
 
 // --- Alerts ----------------------------------------------------------------------------------
 

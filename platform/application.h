@@ -71,7 +71,7 @@ public:
 
     // 2. Time: runs the completions of transitions that have ended by now.
     void advance();
-    // True while a transition is still moving something on screen.
+    // True while a transition is still moving something on screen or its completion has yet to run.
     bool isAnimating() const;
 
     // 3. Drawing: set by anything that may change the picture, cleared once drawn.

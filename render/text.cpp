@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -51,14 +50,28 @@ std::vector<int> decodeUtf8(std::string_view text) {
     return codepoints;
 }
 
+// Reads a whole file; plain stdio keeps the browser build free of the stream library.
+bool readFile(const std::string& path, std::vector<unsigned char>& data) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    unsigned char buffer[16384];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        data.insert(data.end(), buffer, buffer + count);
+    }
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
 std::unique_ptr<TextRenderer::Face> loadFace(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    auto face = std::make_unique<TextRenderer::Face>();
+    if (!readFile(path, face->data)) {
         error = "cannot read the font " + path;
         return nullptr;
     }
-    auto face = std::make_unique<TextRenderer::Face>();
-    face->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (face->data.empty() ||
         stbtt_InitFont(&face->info, face->data.data(),
                        stbtt_GetFontOffsetForIndex(face->data.data(), 0)) == 0) {
