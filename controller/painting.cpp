@@ -69,19 +69,7 @@ void vorlaneViewController::floodfillVisit(int n) {
         return;
     }
     setCellColor(n, currentColor);
-    const int cells = width * height;
-    if (n + 1 < cells) {
-        floodfillVisit(n + 1);
-    }
-    if (n - 1 >= 0) {
-        floodfillVisit(n - 1);
-    }
-    if (n + width < cells) {
-        floodfillVisit(n + width);
-    }
-    if (n - width >= 0) {
-        floodfillVisit(n - width);
-    }
+    forEachNeighbour(n, [this](int next) { floodfillVisit(next); });
 }
 
 void vorlaneViewController::markCell(int n) {
@@ -90,30 +78,24 @@ void vorlaneViewController::markCell(int n) {
 }
 
 void vorlaneViewController::thread_outline(int xcoord, int ycoord) {
-    outlineVisit(cellIndex(xcoord, ycoord));
+    markingVisit(cellIndex(xcoord, ycoord), &vorlaneViewController::finishOutline);
 }
 
-void vorlaneViewController::outlineVisit(int n) {
+// The marking walk of outline and bevel: marks the region, counting its nesting depth, and runs
+// the tool's finishing pass when the outermost visit ends.
+void vorlaneViewController::markingVisit(int n, void (vorlaneViewController::*finish)()) {
     threads += 1;
-    if (cellColor(n) == *tempColor) {
+    const ui::Color color = cellColor(n);
+    if (threads == 1) {
+        m_walkStartColor = color;
+    }
+    if (color == *tempColor) {
         markCell(n);
-        const int cells = width * height;
-        if (n + 1 < cells) {
-            outlineVisit(n + 1);
-        }
-        if (n - 1 >= 0) {
-            outlineVisit(n - 1);
-        }
-        if (n + width < cells) {
-            outlineVisit(n + width);
-        }
-        if (n - width >= 0) {
-            outlineVisit(n - width);
-        }
+        forEachNeighbour(n, [this, finish](int next) { markingVisit(next, finish); });
     }
     threads -= 1;
     if (threads == 0) {
-        finishOutline();
+        (this->*finish)();
     }
 }
 
@@ -147,35 +129,7 @@ void vorlaneViewController::finishOutline() {
 }
 
 void vorlaneViewController::thread_fill3d(int xcoord, int ycoord) {
-    fill3dVisit(cellIndex(xcoord, ycoord));
-}
-
-void vorlaneViewController::fill3dVisit(int n) {
-    threads += 1;
-    const ui::Color color = cellColor(n);
-    if (threads == 1) {
-        m_fill3dStartColor = color;
-    }
-    if (color == *tempColor) {
-        markCell(n);
-        const int cells = width * height;
-        if (n + 1 < cells) {
-            fill3dVisit(n + 1);
-        }
-        if (n - 1 >= 0) {
-            fill3dVisit(n - 1);
-        }
-        if (n + width < cells) {
-            fill3dVisit(n + width);
-        }
-        if (n - width >= 0) {
-            fill3dVisit(n - width);
-        }
-    }
-    threads -= 1;
-    if (threads == 0) {
-        finishFill3d();
-    }
+    markingVisit(cellIndex(xcoord, ycoord), &vorlaneViewController::finishFill3d);
 }
 
 namespace {
@@ -244,7 +198,7 @@ const ui::Color& colorOf(Shade shade, const BevelShades& shades, const ui::Color
 }  // namespace
 
 void vorlaneViewController::finishFill3d() {
-    const BevelShades shades = bevelShades(m_fill3dStartColor);
+    const BevelShades shades = bevelShades(m_walkStartColor);
     // The first rule that matches a marked cell gives its shade; light comes from the top left.
     const auto shadeOf = [this](int column, int row) {
         if (column == width - 1 || row == height - 1) {
@@ -311,17 +265,5 @@ void vorlaneViewController::texturVisit(int n) {
     }
     m_texturedCells[static_cast<std::size_t>(n)] = 1;
     setCellColor(n, *tempColor);
-    const int cells = width * height;
-    if (n + 1 < cells) {
-        texturVisit(n + 1);
-    }
-    if (n - 1 >= 0) {
-        texturVisit(n - 1);
-    }
-    if (n + width < cells) {
-        texturVisit(n + width);
-    }
-    if (n - width >= 0) {
-        texturVisit(n - width);
-    }
+    forEachNeighbour(n, [this](int next) { texturVisit(next); });
 }

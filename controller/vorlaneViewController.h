@@ -116,9 +116,26 @@ private:
 
     // Region walks, carrying the cell index
     void floodfillVisit(int n);
-    void outlineVisit(int n);
-    void fill3dVisit(int n);
+    void markingVisit(int n, void (vorlaneViewController::*finish)());
     void texturVisit(int n);
+    // Visits the right, left, lower and upper neighbour, in that order, bounded by the cell
+    // index alone: a region continues from the end of one row to the start of the next.
+    template <class Visit>
+    void forEachNeighbour(int n, Visit visit) {
+        const int cells = width * height;
+        if (n + 1 < cells) {
+            visit(n + 1);
+        }
+        if (n - 1 >= 0) {
+            visit(n - 1);
+        }
+        if (n + width < cells) {
+            visit(n + width);
+        }
+        if (n - width >= 0) {
+            visit(n - width);
+        }
+    }
     void markCell(int n);
     void finishOutline();
     void finishFill3d();
@@ -136,6 +153,6 @@ private:
                           std::function<void(bool)> completion);
 
     ui::Application& m_application;
-    ui::Color m_fill3dStartColor;        // the start cell's colour, read by the outermost visit
+    ui::Color m_walkStartColor;          // the start cell's colour, read by the outermost visit
     std::vector<char> m_texturedCells;   // cells recoloured by the running texture walk
 };
