@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/application.h"
 #include "render/framebuffer.h"
@@ -251,8 +253,24 @@ int run(ui::Application& application, const render::Painter& painter, int scale)
     // Touches and the mouse stay apart; each has its own translation below.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // With no display SDL would fall back to its invisible offscreen driver and the program would
+    // run unseen; the Wayland probe would also print its own complaint. Say it once and stop.
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverChosen && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        std::fprintf(stderr, "vorlane: no display to open a window on (DISPLAY is not set)\n");
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vorlane: no display to open a window on (%s)\n", SDL_GetError());
+        return 1;
+    }
+    const char* const driverName = SDL_GetCurrentVideoDriver();
+    const std::string driver = driverName != nullptr ? driverName : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        std::fprintf(stderr, "vorlane: no display to open a window on (only SDL's %s driver)\n",
+                     driver.c_str());
+        SDL_Quit();
         return 1;
     }
     if (application.isIdleTimerDisabled()) {
@@ -268,8 +286,10 @@ int run(ui::Application& application, const render::Painter& painter, int scale)
         return 1;
     }
     DesktopLoop(application, painter, window).run();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    // The window and SDL are left to the end of the process on purpose. SDL 2.26 wakes its own
+    // SDL_WaitEvent by sending the window a message over a second X connection; when the window
+    // is destroyed before the X server has handled that message, SDL_Quit's closing of that
+    // connection meets BadWindow and Xlib ends the process with status 1 and an error report.
     return 0;
 }
 
