@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/mouse.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
 
@@ -17,13 +18,6 @@ namespace desktop {
 
 namespace {
 
-// Finger ids of the mouse: the left button is one finger, the right button three fingers that
-// move together (a pan). Touch-screen fingers get ids above these.
-constexpr int kMouseFinger = 1;
-constexpr std::array kPanFingers{2, 3, 4};
-constexpr int kFirstTouchFinger = 16;
-// A wheel notch zooms by this much, as a pinch that begins, changes and ends.
-constexpr float kWheelStep = 0.1f;
 // While a transition runs, frames come at this interval.
 constexpr int kFrameMilliseconds = 16;
 
@@ -67,9 +61,8 @@ private:
     const render::Painter& m_painter;
     SDL_Window* m_window;
     render::Framebuffer m_framebuffer;
+    ui::MouseFingers m_mouse{m_application};
     bool m_running = true;
-    bool m_leftDown = false;
-    bool m_rightDown = false;
 };
 
 Placement DesktopLoop::placement() const {
@@ -140,9 +133,7 @@ void DesktopLoop::handle(const SDL_Event& event) {
         case SDL_MULTIGESTURE:
             // A touchpad pinch: SDL gives the change of the fingers' distance.
             if (event.mgesture.numFingers == 2 && event.mgesture.dDist != 0) {
-                m_application.pinchBegin(1.0f);
-                m_application.pinchChange(1.0f + event.mgesture.dDist * 4);
-                m_application.pinchEnd();
+                m_mouse.pinch(1.0f + event.mgesture.dDist * 4);
             }
             break;
         default:
@@ -153,40 +144,14 @@ void DesktopLoop::handle(const SDL_Event& event) {
 void DesktopLoop::handleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
     const ui::Point point = mouseToScreen(button.x, button.y);
     if (button.button == SDL_BUTTON_LEFT) {
-        if (down && !m_leftDown) {
-            m_leftDown = true;
-            m_application.touchDown(kMouseFinger, point);
-        } else if (!down && m_leftDown) {
-            m_leftDown = false;
-            m_application.touchUp(kMouseFinger);
-        }
+        m_mouse.leftButton(down, point);
     } else if (button.button == SDL_BUTTON_RIGHT) {
-        if (down && !m_rightDown) {
-            m_rightDown = true;
-            std::array<ui::Application::TouchPoint, kPanFingers.size()> points{};
-            for (std::size_t i = 0; i < kPanFingers.size(); ++i) {
-                points[i] = {kPanFingers[i], point};
-            }
-            m_application.touchesDown(points);
-        } else if (!down && m_rightDown) {
-            m_rightDown = false;
-            m_application.touchesUp(kPanFingers);
-        }
+        m_mouse.rightButton(down, point);
     }
 }
 
 void DesktopLoop::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
-    const ui::Point point = mouseToScreen(motion.x, motion.y);
-    if (m_leftDown) {
-        m_application.touchMove(kMouseFinger, point);
-    }
-    if (m_rightDown) {
-        std::array<ui::Application::TouchPoint, kPanFingers.size()> points{};
-        for (std::size_t i = 0; i < kPanFingers.size(); ++i) {
-            points[i] = {kPanFingers[i], point};
-        }
-        m_application.touchesMove(points);
-    }
+    m_mouse.moveTo(mouseToScreen(motion.x, motion.y));
 }
 
 void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
@@ -196,7 +161,8 @@ void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
     SDL_GetWindowSize(m_window, &width, &height);
     const ui::Point point = placement().toScreen(finger.x * static_cast<float>(width),
                                                  finger.y * static_cast<float>(height));
-    const int id = kFirstTouchFinger + static_cast<int>(finger.fingerId & 0x3fffffff);
+    const int id =
+        ui::MouseFingers::kFirstTouchFinger + static_cast<int>(finger.fingerId & 0x3fffffff);
     if (finger.type == SDL_FINGERDOWN) {
         m_application.touchDown(id, point);
     } else if (finger.type == SDL_FINGERMOTION) {
@@ -207,14 +173,7 @@ void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
 }
 
 void DesktopLoop::handleWheel(const SDL_MouseWheelEvent& wheel) {
-    const float notches = wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y);
-    if (notches == 0 || !std::isfinite(notches)) {
-        return;
-    }
-    const float clamped = std::clamp(notches, -5.0f, 5.0f);
-    m_application.pinchBegin(1.0f);
-    m_application.pinchChange(1.0f + kWheelStep * clamped);
-    m_application.pinchEnd();
+    m_mouse.wheel(wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y));
 }
 
 void DesktopLoop::present() {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/mouse.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
 #include "render/text.h"
@@ -24,13 +25,6 @@ namespace web {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// Finger ids of the mouse: the left button is one finger, the right button three fingers that
-// move together (a pan). Touch-screen fingers get ids above these.
-constexpr int kMouseFinger = 1;
-constexpr std::array kPanFingers{2, 3, 4};
-constexpr int kFirstTouchFinger = 16;
-// A wheel notch zooms by this much, as a pinch that begins, changes and ends.
-constexpr float kWheelStep = 0.1f;
 // The most device pixels per point we draw at (960 x 1440, 5.5 MB); a denser screen gets the
 // frame scaled up, which a phone's eye cannot tell from more pixels.
 constexpr int kMaxScale = 3;
@@ -124,9 +118,6 @@ private:
     void handleTouch(int type, const EmscriptenTouchEvent& event);
     void handleMouse(int type, const EmscriptenMouseEvent& mouse);
     void handleWheel(const EmscriptenWheelEvent& wheel);
-    void leftButton(bool down, ui::Point point);
-    void rightButton(bool down, ui::Point point);
-    void liftMouse();
     ui::Point toScreen(double cssX, double cssY) const;
     void fetchFonts();
     void fontArrived();
@@ -144,8 +135,7 @@ private:
     bool m_frameRequested = false;
     bool m_animating = false;
     bool m_screenKeptOn = false;
-    bool m_leftDown = false;
-    bool m_rightDown = false;
+    ui::MouseFingers m_mouse{m_application};
 };
 
 void WebLoop::start() {
@@ -249,7 +239,8 @@ void WebLoop::handleTouch(int type, const EmscriptenTouchEvent& event) {
         if (!touch.isChanged) {
             continue;
         }
-        fingers[count] = kFirstTouchFinger + static_cast<int>(touch.identifier & 0x3fffffff);
+        fingers[count] =
+            ui::MouseFingers::kFirstTouchFinger + static_cast<int>(touch.identifier & 0x3fffffff);
         points[count] = {fingers[count], toScreen(touch.targetX, touch.targetY)};
         ++count;
     }
@@ -274,7 +265,7 @@ void WebLoop::handleTouch(int type, const EmscriptenTouchEvent& event) {
 
 EM_BOOL WebLoop::onMouse(int type, const EmscriptenMouseEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
-    const bool dragging = self->m_leftDown || self->m_rightDown;
+    const bool dragging = self->m_mouse.isLeftDown() || self->m_mouse.isRightDown();
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || dragging) {
         self->m_application.advance();
     }
@@ -287,14 +278,14 @@ void WebLoop::handleMouse(int type, const EmscriptenMouseEvent& mouse) {
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         const ui::Point point = toScreen(mouse.targetX, mouse.targetY);
         if (mouse.button == 0) {
-            leftButton(true, point);
+            m_mouse.leftButton(true, point);
         } else if (mouse.button == 2) {
-            rightButton(true, point);
+            m_mouse.rightButton(true, point);
         }
         requestFrame();
         return;
     }
-    if (!m_leftDown && !m_rightDown) {
+    if (!m_mouse.isLeftDown() && !m_mouse.isRightDown()) {
         return;
     }
     // Moves and releases come from the window: their position is relative to the window.
@@ -304,64 +295,19 @@ void WebLoop::handleMouse(int type, const EmscriptenMouseEvent& mouse) {
     const ui::Point point = toScreen(mouse.clientX - left, mouse.clientY - top);
     if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         if (mouse.button == 0) {
-            leftButton(false, point);
+            m_mouse.leftButton(false, point);
         } else if (mouse.button == 2) {
-            rightButton(false, point);
+            m_mouse.rightButton(false, point);
         }
     } else {
         // A button released outside the window sent no mouseup; the held buttons tell.
-        if (m_leftDown && (mouse.buttons & 1) == 0) {
-            leftButton(false, point);
+        if (m_mouse.isLeftDown() && (mouse.buttons & 1) == 0) {
+            m_mouse.leftButton(false, point);
         }
-        if (m_rightDown && (mouse.buttons & 2) == 0) {
-            rightButton(false, point);
+        if (m_mouse.isRightDown() && (mouse.buttons & 2) == 0) {
+            m_mouse.rightButton(false, point);
         }
-        if (m_leftDown) {
-            m_application.touchMove(kMouseFinger, point);
-        }
-        if (m_rightDown) {
-            std::array<ui::Application::TouchPoint, kPanFingers.size()> points{};
-            for (std::size_t i = 0; i < kPanFingers.size(); ++i) {
-                points[i] = {kPanFingers[i], point};
-            }
-            m_application.touchesMove(points);
-        }
-    }
-    requestFrame();
-}
-
-void WebLoop::leftButton(bool down, ui::Point point) {
-    if (down && !m_leftDown) {
-        m_leftDown = true;
-        m_application.touchDown(kMouseFinger, point);
-    } else if (!down && m_leftDown) {
-        m_leftDown = false;
-        m_application.touchUp(kMouseFinger);
-    }
-}
-
-void WebLoop::rightButton(bool down, ui::Point point) {
-    if (down && !m_rightDown) {
-        m_rightDown = true;
-        std::array<ui::Application::TouchPoint, kPanFingers.size()> points{};
-        for (std::size_t i = 0; i < kPanFingers.size(); ++i) {
-            points[i] = {kPanFingers[i], point};
-        }
-        m_application.touchesDown(points);
-    } else if (!down && m_rightDown) {
-        m_rightDown = false;
-        m_application.touchesUp(kPanFingers);
-    }
-}
-
-void WebLoop::liftMouse() {
-    if (m_leftDown) {
-        m_leftDown = false;
-        m_application.touchCancel(kMouseFinger);
-    }
-    if (m_rightDown) {
-        m_rightDown = false;
-        m_application.touchesCancel(kPanFingers);
+        m_mouse.moveTo(point);
     }
     requestFrame();
 }
@@ -378,20 +324,16 @@ void WebLoop::handleWheel(const EmscriptenWheelEvent& wheel) {
     if (delta == 0 || !std::isfinite(delta)) {
         return;
     }
-    float scale = 1;
     if (wheel.mouse.ctrlKey) {
         // Browsers send a touchpad pinch as a wheel with ctrl held, deltaY = -100 ln(scale).
-        scale = static_cast<float>(std::clamp(std::exp(-delta / 100), 0.5, 2.0));
+        m_mouse.pinch(static_cast<float>(std::clamp(std::exp(-delta / 100), 0.5, 2.0)));
     } else {
         // Notches: about 100 pixels or 3 lines each; scrolling up zooms in.
         const double notch = wheel.deltaMode == DOM_DELTA_PIXEL  ? 100
                              : wheel.deltaMode == DOM_DELTA_LINE ? 3
                                                                  : 1;
-        scale = 1 + kWheelStep * static_cast<float>(std::clamp(-delta / notch, -5.0, 5.0));
+        m_mouse.wheel(static_cast<float>(-delta / notch));
     }
-    m_application.pinchBegin(1.0f);
-    m_application.pinchChange(scale);
-    m_application.pinchEnd();
     requestFrame();
 }
 
@@ -456,7 +398,9 @@ void WebLoop::fontArrived() {
 
 EM_BOOL WebLoop::onBlur(int, const EmscriptenFocusEvent*, void* loop) {
     // The window lost the mouse: a held button will not be seen going up.
-    static_cast<WebLoop*>(loop)->liftMouse();
+    auto* self = static_cast<WebLoop*>(loop);
+    self->m_mouse.cancel();
+    self->requestFrame();
     return EM_FALSE;
 }
 
