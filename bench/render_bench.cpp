@@ -24,7 +24,8 @@ BENCHMARK(BM_PaintStartScreen)->Unit(benchmark::kMicrosecond);
 void BM_PaintFullArtwork(benchmark::State& state) {
     TestProgram program;
     for (int i = 0; i < 2400; ++i) {
-        program.setCell(i % 40, i / 40, ui::Color::rgb(static_cast<float>(i % 7) / 7, 0.5f, 0.2f, 1));
+        program.setCell(i % 40, i / 40,
+                        ui::Color::rgb(static_cast<float>(i % 7) / 7, 0.5f, 0.2f, 1));
     }
     const render::Painter painter;
     render::Framebuffer fb;
@@ -38,9 +39,9 @@ BENCHMARK(BM_PaintFullArtwork)->Unit(benchmark::kMicrosecond);
 // The new-artwork question over the screen, text included.
 void BM_PaintAlert(benchmark::State& state) {
     std::string error;
-    auto text = render::TextRenderer::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                           error);
+    auto text =
+        render::TextRenderer::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error);
     if (!text) {
         state.SkipWithError(error.c_str());
         return;

@@ -26,7 +26,9 @@ bool vorlaneViewController::isInGrid(int column, int row) const {
     return column >= 0 && column < width && row >= 0 && row < height;
 }
 
-void vorlaneViewController::resetMask() { maske.assign(static_cast<std::size_t>(width) * height, '0'); }
+void vorlaneViewController::resetMask() {
+    maske.assign(static_cast<std::size_t>(width) * height, '0');
+}
 
 void vorlaneViewController::prepareBack() {
     back.clear();

@@ -197,7 +197,8 @@ void vorlaneViewController::Perform_Pinch(const ui::PinchGestureRecognizer& reco
         lastScale = 1.0;
         return;
     }
-    const auto factor = static_cast<float>(1.0 - (lastScale - static_cast<double>(recognizer.scale())));
+    const auto factor =
+        static_cast<float>(1.0 - (lastScale - static_cast<double>(recognizer.scale())));
     canvas->setTransform(canvas->transform().scaled(factor, factor));
     lastScale = static_cast<double>(recognizer.scale());
 }

@@ -154,9 +154,8 @@ BevelShades bevelShades(const ui::Color& start) {
     const auto shade = [&](float y) {
         const float red = y + redDifference;
         const float greenStep = blueDifference * (-0.166f) + y;
-        const auto green =
-            static_cast<float>(static_cast<double>(greenStep) +
-                               static_cast<double>(redDifference) * (-0.5));
+        const auto green = static_cast<float>(static_cast<double>(greenStep) +
+                                              static_cast<double>(redDifference) * (-0.5));
         const float blue = y + blueDifference;
         return ui::Color::rgb(red, green, blue, 1.0f);
     };
@@ -218,9 +217,12 @@ void vorlaneViewController::finishFill3d() {
         const struct {
             bool matches;
             Shade shade;
-        } rules[] = {{below && right, Shade::darker}, {above && left, Shade::lighter},
-                     {below, Shade::dark},            {above, Shade::light},
-                     {left, Shade::light},            {right, Shade::dark}};
+        } rules[] = {{below && right, Shade::darker},
+                     {above && left, Shade::lighter},
+                     {below, Shade::dark},
+                     {above, Shade::light},
+                     {left, Shade::light},
+                     {right, Shade::dark}};
         for (const auto& rule : rules) {
             if (rule.matches) {
                 return rule.shade;

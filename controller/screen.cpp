@@ -59,7 +59,8 @@ void vorlaneViewController::loadView() {
     addOptionButtons();
     addToolbar();
 
-    canvas->setTransform(ui::Transform::makeScale(static_cast<float>(zoom), static_cast<float>(zoom)));
+    canvas->setTransform(
+        ui::Transform::makeScale(static_cast<float>(zoom), static_cast<float>(zoom)));
 }
 
 ui::Button* vorlaneViewController::addOptionButton(const char* name,
@@ -175,11 +176,13 @@ void vorlaneViewController::showFillOptions() {
 // --- Colour picker ---
 
 void vorlaneViewController::openColorPicker() {
-    transitionOnMain(kOptionsDuration, [this] { colorPicker->setAlpha(1); }, [](bool) {});
+    transitionOnMain(
+        kOptionsDuration, [this] { colorPicker->setAlpha(1); }, [](bool) {});
 }
 
 void vorlaneViewController::closeColorPicker() {
-    transitionOnMain(kOptionsDuration, [this] { colorPicker->setAlpha(0); }, [](bool) {});
+    transitionOnMain(
+        kOptionsDuration, [this] { colorPicker->setAlpha(0); }, [](bool) {});
 }
 
 void vorlaneViewController::palettePick(ui::Point position) {
@@ -199,8 +202,8 @@ void vorlaneViewController::palettePick(ui::Point position) {
                                   static_cast<float>(entry.green / 255.0),
                                   static_cast<float>(entry.blue / 255.0), 1.0f);
     paletteCurrentColor->setBackgroundColor(currentColor);
-    paletteColorMarker->setFrame({static_cast<float>(column * 20 - 1),
-                                  static_cast<float>(row * 20 + 109), 24, 24});
+    paletteColorMarker->setFrame(
+        {static_cast<float>(column * 20 - 1), static_cast<float>(row * 20 + 109), 24, 24});
 }
 
 // --- New artwork ---

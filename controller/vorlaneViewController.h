@@ -111,7 +111,9 @@ private:
     int cellIndex(int column, int row) const { return column + row * width; }
     bool isInGrid(int column, int row) const;
     const ui::Color& cellColor(int index) const { return pixel[index]->backgroundColor(); }
-    void setCellColor(int index, const ui::Color& color) { pixel[index]->setBackgroundColor(color); }
+    void setCellColor(int index, const ui::Color& color) {
+        pixel[index]->setBackgroundColor(color);
+    }
     void resetMask();
 
     // Region walks, carrying the cell index
@@ -153,6 +155,6 @@ private:
                           std::function<void(bool)> completion);
 
     ui::Application& m_application;
-    ui::Color m_walkStartColor;          // the start cell's colour, read by the outermost visit
-    std::vector<char> m_texturedCells;   // cells recoloured by the running texture walk
+    ui::Color m_walkStartColor;         // the start cell's colour, read by the outermost visit
+    std::vector<char> m_texturedCells;  // cells recoloured by the running texture walk
 };

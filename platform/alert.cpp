@@ -13,7 +13,9 @@ int AlertView::addButtonWithTitle(std::string title) {
     return numberOfButtons() - 1;
 }
 
-Rect AlertView::titleFrame() const { return {kPanel.x + 16, kPanel.y + 16, kPanel.width - 32, 22}; }
+Rect AlertView::titleFrame() const {
+    return {kPanel.x + 16, kPanel.y + 16, kPanel.width - 32, 22};
+}
 
 Rect AlertView::messageFrame() const {
     return {kPanel.x + 16, kPanel.y + 44, kPanel.width - 32, kPanel.height - 44 - kButtonHeight};

@@ -19,16 +19,22 @@ Rect Application::applicationFrame() const {
     return {0, top, kScreenSize.width, kScreenSize.height - top};
 }
 
-void Application::setStatusBarHidden(bool hidden, int) { m_statusBarHidden = hidden; }
+void Application::setStatusBarHidden(bool hidden, int) {
+    m_statusBarHidden = hidden;
+}
 
 void Application::setKeyWindow(Window* window) {
     m_keyWindow = window;
     setNeedsDisplay();
 }
 
-void Window::makeKeyAndVisible() { m_application.setKeyWindow(this); }
+void Window::makeKeyAndVisible() {
+    m_application.setKeyWindow(this);
+}
 
-bool Window::isKeyWindow() const { return m_application.keyWindow() == this; }
+bool Window::isKeyWindow() const {
+    return m_application.keyWindow() == this;
+}
 
 // --- Touches ---------------------------------------------------------------------------------
 

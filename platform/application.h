@@ -2,9 +2,9 @@
 
 #include <array>
 #include <deque>
-#include <span>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,8 +60,12 @@ public:
     void touchesMove(std::span<const TouchPoint> points);
     void touchesUp(std::span<const int> fingers);
     void touchesCancel(std::span<const int> fingers);
-    void touchDown(int finger, Point screen) { touchesDown(std::array{TouchPoint{finger, screen}}); }
-    void touchMove(int finger, Point screen) { touchesMove(std::array{TouchPoint{finger, screen}}); }
+    void touchDown(int finger, Point screen) {
+        touchesDown(std::array{TouchPoint{finger, screen}});
+    }
+    void touchMove(int finger, Point screen) {
+        touchesMove(std::array{TouchPoint{finger, screen}});
+    }
     void touchUp(int finger) { touchesUp(std::array{finger}); }
     void touchCancel(int finger) { touchesCancel(std::array{finger}); }
     // A pinch that comes from a wheel or touchpad rather than two fingers.
@@ -87,7 +91,9 @@ public:
 
     // Shows the alert over everything; while it is shown no touch reaches a view controller.
     void showAlert(std::unique_ptr<AlertView> alert);
-    const AlertView* visibleAlert() const { return m_alerts.empty() ? nullptr : m_alerts.front().get(); }
+    const AlertView* visibleAlert() const {
+        return m_alerts.empty() ? nullptr : m_alerts.front().get();
+    }
 
     // The number of fingers on the screen.
     int touchCount() const { return static_cast<int>(m_touches.size()); }

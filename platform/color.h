@@ -33,7 +33,9 @@ public:
     std::span<const float> components() const {
         return {m_components.data(), m_kind == Kind::grey ? 2u : 4u};
     }
-    constexpr float alpha() const { return m_kind == Kind::grey ? m_components[1] : m_components[3]; }
+    constexpr float alpha() const {
+        return m_kind == Kind::grey ? m_components[1] : m_components[3];
+    }
 
     constexpr bool operator==(const Color& other) const {
         if (m_kind != other.m_kind) {

@@ -8,7 +8,9 @@ void Button::setBackgroundImage(std::shared_ptr<const Image> image, ControlState
     m_backgroundImage = std::move(image);
 }
 
-void Button::addTarget(Action action, ControlEvent) { m_actions.push_back(std::move(action)); }
+void Button::addTarget(Action action, ControlEvent) {
+    m_actions.push_back(std::move(action));
+}
 
 void Button::touchBegan(const Touch& touch) {
     if (m_trackedFinger >= 0) {

@@ -19,7 +19,8 @@ std::shared_ptr<const Image> ImageLibrary::imageNamed(const std::string& name) {
     if (pixels == nullptr) {
         if (m_error.empty()) {
             const char* reason = stbi_failure_reason();
-            m_error = "cannot load the picture " + path + ": " + (reason ? reason : "unknown error");
+            m_error =
+                "cannot load the picture " + path + ": " + (reason ? reason : "unknown error");
         }
     } else {
         image->width = width;

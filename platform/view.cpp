@@ -21,11 +21,15 @@ Point fromSuperview(const ViewState& state, Point p) {
             (p.y - state.center.y) / state.transform.sy + state.size.height / 2};
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
-View::View(Rect frame) { setFrame(frame); }
+View::View(Rect frame) {
+    setFrame(frame);
+}
 
 View::~View() = default;
 
@@ -83,7 +87,9 @@ Point View::convertFromWindow(Point window) const {
     return fromSuperview(m_model, window);
 }
 
-bool View::takesTouches() const { return m_userInteractionEnabled; }
+bool View::takesTouches() const {
+    return m_userInteractionEnabled;
+}
 
 View* View::hitTest(Point local) {
     if (!takesTouches() || m_model.alpha < kMinimumTouchAlpha || !bounds().contains(local)) {
@@ -113,7 +119,8 @@ ViewState View::presentation(double now) const {
     ViewState s;
     s.center = {lerp(a.center.x, b.center.x, t), lerp(a.center.y, b.center.y, t)};
     s.size = {lerp(a.size.width, b.size.width, t), lerp(a.size.height, b.size.height, t)};
-    s.transform = {lerp(a.transform.sx, b.transform.sx, t), lerp(a.transform.sy, b.transform.sy, t)};
+    s.transform = {lerp(a.transform.sx, b.transform.sx, t),
+                   lerp(a.transform.sy, b.transform.sy, t)};
     s.alpha = lerp(a.alpha, b.alpha, t);
     return s;
 }

@@ -29,7 +29,8 @@ void drawCentred(Framebuffer& fb, const TextRenderer& text, std::string_view lin
 
 }  // namespace
 
-void paintAlert(Framebuffer& fb, const ui::AlertView& alert, float scale, const TextRenderer* text) {
+void paintAlert(Framebuffer& fb, const ui::AlertView& alert, float scale,
+                const TextRenderer* text) {
     const ui::Rect panel = ui::AlertView::kPanel;
     fillRect(fb, {0, 0, static_cast<float>(fb.width), static_cast<float>(fb.height)},
              Rgba{0, 0, 0, 120}, 1);
@@ -40,7 +41,8 @@ void paintAlert(Framebuffer& fb, const ui::AlertView& alert, float scale, const 
     fillRect(fb, toDevice({panel.x, rowTop, panel.width, 1.0f / scale}, scale), kSeparatorColor, 1);
     for (int i = 1; i < alert.numberOfButtons(); ++i) {
         const ui::Rect button = alert.buttonFrame(i);
-        fillRect(fb, toDevice({button.x, rowTop, 1.0f / scale, ui::AlertView::kButtonHeight}, scale),
+        fillRect(fb,
+                 toDevice({button.x, rowTop, 1.0f / scale, ui::AlertView::kButtonHeight}, scale),
                  kSeparatorColor, 1);
     }
     const int highlighted = alert.highlightedButton();

@@ -34,7 +34,8 @@ inline void blend(std::uint8_t* p, Rgba c, int alpha) {
 }
 
 int scaledAlpha(int alpha, float factor) {
-    return static_cast<int>(std::lround(static_cast<float>(alpha) * std::clamp(factor, 0.0f, 1.0f)));
+    return static_cast<int>(
+        std::lround(static_cast<float>(alpha) * std::clamp(factor, 0.0f, 1.0f)));
 }
 
 }  // namespace
@@ -83,7 +84,8 @@ void fillRoundedRect(Framebuffer& fb, DeviceRect rect, float radius, Rgba color,
             const float py = static_cast<float>(y) + 0.5f;
             const float dx = std::max({rect.x0 + radius - px, 0.0f, px - (rect.x1 - radius)});
             const float dy = std::max({rect.y0 + radius - py, 0.0f, py - (rect.y1 - radius)});
-            const float outside = dx == 0 && dy == 0 ? -radius : std::sqrt(dx * dx + dy * dy) - radius;
+            const float outside =
+                dx == 0 && dy == 0 ? -radius : std::sqrt(dx * dx + dy * dy) - radius;
             const float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
             if (coverage > 0) {
                 blendPixel(fb, x, y, color, coverage * opacity);
@@ -111,8 +113,8 @@ void drawImage(Framebuffer& fb, DeviceRect rect, const ui::Image& image, float o
     }
     for (int y = ys.begin; y < ys.end; ++y) {
         const float v = (static_cast<float>(y) + 0.5f - rect.y0) / height;
-        const int row = std::clamp(static_cast<int>(v * static_cast<float>(image.height)), 0,
-                                   image.height - 1);
+        const int row =
+            std::clamp(static_cast<int>(v * static_cast<float>(image.height)), 0, image.height - 1);
         const std::uint8_t* source = &image.rgba[static_cast<std::size_t>(row) * image.width * 4];
         std::uint8_t* target = fb.pixel(xs.begin, y);
         for (int column : columns) {

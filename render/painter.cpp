@@ -26,7 +26,8 @@ struct Mapping {
     float oy = 0;
 
     DeviceRect map(ui::Rect r) const {
-        return {ox + sx * r.x, oy + sy * r.y, ox + sx * (r.x + r.width), oy + sy * (r.y + r.height)};
+        return {ox + sx * r.x, oy + sy * r.y, ox + sx * (r.x + r.width),
+                oy + sy * (r.y + r.height)};
     }
 };
 
@@ -54,7 +55,8 @@ void drawToolbarItems(Framebuffer& fb, const ui::Toolbar& toolbar, const Mapping
         const ui::Rect box{std::round(frame.x + (frame.width - w) / 2),
                            std::round(frame.y + (frame.height - h) / 2), w, h};
         if (i == toolbar.highlightedItem()) {
-            fillRoundedRect(fb, m.map({frame.x + 2, frame.y + 2, frame.width - 4, frame.height - 4}),
+            fillRoundedRect(fb,
+                            m.map({frame.x + 2, frame.y + 2, frame.width - 4, frame.height - 4}),
                             4 * m.sx, Rgba{255, 255, 255, 60}, opacity);
         }
         drawImage(fb, m.map(box), *image, opacity);

@@ -100,7 +100,9 @@ std::unique_ptr<TextRenderer> TextRenderer::load(const std::string& regularPath,
     return renderer;
 }
 
-const TextRenderer::Face& TextRenderer::face(bool bold) const { return bold ? *m_bold : *m_regular; }
+const TextRenderer::Face& TextRenderer::face(bool bold) const {
+    return bold ? *m_bold : *m_regular;
+}
 
 float TextRenderer::measure(std::string_view utf8, float size, bool bold) const {
     const stbtt_fontinfo& info = face(bold).info;

@@ -2,9 +2,9 @@
 
 #include <map>
 #include <memory>
-#include <tuple>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "render/framebuffer.h"
@@ -21,10 +21,11 @@ public:
 
     float measure(std::string_view utf8, float size, bool bold) const;
     float ascent(float size, bool bold) const;
-    void draw(Framebuffer& fb, std::string_view utf8, float x, float baseline, float size, bool bold,
-              Rgba color) const;
+    void draw(Framebuffer& fb, std::string_view utf8, float x, float baseline, float size,
+              bool bold, Rgba color) const;
     // Splits the text at spaces into lines no wider than maxWidth (a longer word stands alone).
-    std::vector<std::string> wrap(std::string_view utf8, float size, bool bold, float maxWidth) const;
+    std::vector<std::string> wrap(std::string_view utf8, float size, bool bold,
+                                  float maxWidth) const;
 
     struct Face;
 

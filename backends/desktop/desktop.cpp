@@ -33,10 +33,12 @@ struct Placement {
 };
 
 Placement placementFor(int windowWidth, int windowHeight) {
-    const float fit = std::min(static_cast<float>(windowWidth) / ui::Application::kScreenSize.width,
-                               static_cast<float>(windowHeight) / ui::Application::kScreenSize.height);
+    const float fit =
+        std::min(static_cast<float>(windowWidth) / ui::Application::kScreenSize.width,
+                 static_cast<float>(windowHeight) / ui::Application::kScreenSize.height);
     const float scale = fit > 0 ? fit : 1;
-    return {scale, (static_cast<float>(windowWidth) - ui::Application::kScreenSize.width * scale) / 2,
+    return {scale,
+            (static_cast<float>(windowWidth) - ui::Application::kScreenSize.width * scale) / 2,
             (static_cast<float>(windowHeight) - ui::Application::kScreenSize.height * scale) / 2};
 }
 
@@ -88,8 +90,9 @@ void DesktopLoop::run() {
             m_application.didDisplay();
         }
         SDL_Event event;
-        const bool got = m_application.isAnimating() ? SDL_WaitEventTimeout(&event, kFrameMilliseconds)
-                                                     : SDL_WaitEvent(&event);
+        const bool got = m_application.isAnimating()
+                             ? SDL_WaitEventTimeout(&event, kFrameMilliseconds)
+                             : SDL_WaitEvent(&event);
         if (!got) {
             continue;
         }
@@ -192,9 +195,10 @@ void DesktopLoop::present() {
         return;
     }
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_Rect target{static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)),
-                    static_cast<int>(std::lround(ui::Application::kScreenSize.width * place.scale)),
-                    static_cast<int>(std::lround(ui::Application::kScreenSize.height * place.scale))};
+    SDL_Rect target{
+        static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)),
+        static_cast<int>(std::lround(ui::Application::kScreenSize.width * place.scale)),
+        static_cast<int>(std::lround(ui::Application::kScreenSize.height * place.scale))};
     if (target.w == m_framebuffer.width && target.h == m_framebuffer.height) {
         SDL_BlitSurface(frame, nullptr, surface, &target);
     } else {

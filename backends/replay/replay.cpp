@@ -51,8 +51,8 @@ int parseInt(const std::string& word) {
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || end != word.c_str() + word.size() || errno == ERANGE || value < -1'000'000 ||
-        value > 1'000'000) {
+    if (word.empty() || end != word.c_str() + word.size() || errno == ERANGE ||
+        value < -1'000'000 || value > 1'000'000) {
         throw ScriptError("not a whole number in -1000000...1000000: '" + word + "'");
     }
     return static_cast<int>(value);
@@ -222,10 +222,9 @@ void Player::pinch(const std::vector<std::string>& words) {
 
 void Player::item(int position) {
     ui::Window* window = m_application.keyWindow();
-    ui::Toolbar* toolbar =
-        window == nullptr || window->subviews().empty()
-            ? nullptr
-            : findView<ui::Toolbar>(*window->subviews().front(), "");
+    ui::Toolbar* toolbar = window == nullptr || window->subviews().empty()
+                               ? nullptr
+                               : findView<ui::Toolbar>(*window->subviews().front(), "");
     if (toolbar == nullptr) {
         throw ScriptError("there is no toolbar");
     }

@@ -84,7 +84,8 @@ check "a left-button drag paints the cells under it red (238, 0, 22)" stroke_pai
 # artwork exactly as far: its top left corner from (20, 15) to (50, 35), pixels (100, 70).
 right_drag_pans() {
     drag 3 10 225 40 245 10
-    wait_for_pixel 100 490 "$CANVAS" 5 pan || return 1
+    # Pixel 99 turns grey only once the edge has arrived; on the way it stays canvas.
+    wait_for_pixel 99 490 "$GREY" 5 pan || return 1
     expect_pixels "$GREY" "left of the moved left edge" 99 490 99 300 || return 1
     expect_pixels "$CANVAS" "inside the moved edges" 100 300 320 70 || return 1
     expect_pixels "$GREY" "above the moved top edge" 320 69 500 69 || return 1
