@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -72,26 +73,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        return 2;
-    }
-#ifdef __EMSCRIPTEN__
-    // The page calls the program back after main has returned, so all it needs lives on the
-    // heap for as long as the page does. The alert's fonts come later, after the first frame.
-    auto* clock = new ui::SteadyClock;
-    auto* application = new ui::Application(*clock, kResourceDirectory);
-    const auto* launch = new Launch(launchApplication(*application));
-    if (!launch->delegate) {
-        std::fprintf(stderr, "vorlane: %s\n", launch->error.c_str());
-        return 1;
-    }
-    web::run(*application, kRegularFont, kBoldFont);
-    return 0;
-#else
+#ifndef __EMSCRIPTEN__
+// The desktop window or, with --replay, the headless replay driver.
+int runNative(const Options& options) {
     std::string error;
     const std::unique_ptr<render::TextRenderer> text =
         render::TextRenderer::load(kRegularFont, kBoldFont, error);
@@ -119,5 +103,35 @@ int main(int argc, char** argv) {
         return 1;
     }
     return desktop::run(application, painter, options.scale > 0 ? options.scale : 2);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        return 2;
+    }
+#ifdef __EMSCRIPTEN__
+    // The page calls the program back after main has returned, so all it needs lives on the
+    // heap for as long as the page does. The alert's fonts come later, after the first frame.
+    auto* clock = new ui::SteadyClock;
+    auto* application = new ui::Application(*clock, kResourceDirectory);
+    const auto* launch = new Launch(launchApplication(*application));
+    if (!launch->delegate) {
+        std::fprintf(stderr, "vorlane: %s\n", launch->error.c_str());
+        return 1;
+    }
+    web::run(*application, kRegularFont, kBoldFont);
+    return 0;
+#else
+    try {
+        return runNative(options);
+    } catch (const std::exception& failure) {
+        // Nothing is expected to throw this far; if anything does, say what instead of aborting.
+        std::fprintf(stderr, "vorlane: %s\n", failure.what());
+        return 1;
+    }
 #endif
 }
