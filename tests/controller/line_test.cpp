@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cells.h"
 #include "tests/support/test_program.h"
 
 // The line operation on its own: which cells one call writes, on an otherwise clear grid. The
@@ -19,24 +20,6 @@ namespace {
 constexpr int kColumns = 40;
 constexpr int kRows = 60;
 const ui::Color kInk = ui::Color::rgb(0.25f, 0.5f, 0.75f, 1.0f);
-
-struct Cell {
-    int column;
-    int row;
-    friend bool operator==(Cell, Cell) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, Cell cell) {
-    return out << "(" << cell.column << ", " << cell.row << ")";
-}
-
-std::string listOf(const std::vector<Cell>& cells) {
-    std::ostringstream text;
-    for (const Cell cell : cells) {
-        text << cell << " ";
-    }
-    return cells.empty() ? "none" : text.str();
-}
 
 struct LineCase {
     const char* name;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cells.h"
 #include "tests/support/test_program.h"
 
 // Touches turned into painting: positions mapped to cells, strokes in the drawing modes, the
@@ -24,24 +25,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const ui::Color kPaper = ui::Color::rgb(0.125f, 0.625f, 0.375f, 1.0f);
 const ui::Color kStartColor = ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f);
-
-struct Cell {
-    int column;
-    int row;
-    friend bool operator==(Cell, Cell) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, Cell cell) {
-    return out << "(" << cell.column << ", " << cell.row << ")";
-}
-
-std::string listOf(const std::vector<Cell>& cells) {
-    std::ostringstream text;
-    for (const Cell cell : cells) {
-        text << cell << " ";
-    }
-    return cells.empty() ? "none" : text.str();
-}
 
 // Cells in cell-index order.
 std::vector<Cell> cellsOf(std::vector<Cell> cells) {
