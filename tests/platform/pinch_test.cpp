@@ -12,49 +12,15 @@
 #include "platform/view.h"
 #include "platform/view_controller.h"
 #include "platform/window.h"
+#include "tests/support/recording_controller.h"
 
 namespace {
 
 using State = ui::GestureRecognizer::State;
 
-enum class Phase { began, moved, ended, cancelled };
-
-struct Delivery {
-    Phase phase;
-    std::vector<int> changed;
-    std::vector<int> all;
-};
-
-class RecordingController : public ui::ViewController {
-public:
-    std::vector<Delivery> log;
-
-    void loadView() override { setView(std::make_unique<ui::View>(ui::Rect{0, 0, 320, 480})); }
-    void touchesBegan(const ui::TouchSet& t, const ui::Event& e) override {
-        record(Phase::began, t, e);
-    }
-    void touchesMoved(const ui::TouchSet& t, const ui::Event& e) override {
-        record(Phase::moved, t, e);
-    }
-    void touchesEnded(const ui::TouchSet& t, const ui::Event& e) override {
-        record(Phase::ended, t, e);
-    }
-    void touchesCancelled(const ui::TouchSet& t, const ui::Event& e) override {
-        record(Phase::cancelled, t, e);
-    }
-
-private:
-    void record(Phase phase, const ui::TouchSet& touches, const ui::Event& event) {
-        Delivery d{phase, {}, {}};
-        for (const ui::Touch* touch : touches.allObjects()) {
-            d.changed.push_back(touch->finger());
-        }
-        for (const ui::Touch* touch : event.allTouches().allObjects()) {
-            d.all.push_back(touch->finger());
-        }
-        log.push_back(std::move(d));
-    }
-};
+using recording::Delivery;
+using recording::Phase;
+using recording::RecordingController;
 
 struct Report {
     State state;

@@ -3,32 +3,12 @@
 // like one finger. The page itself never scrolls, zooms or selects under the fingers.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { App, COLOR, GRID, VIEWPORTS, cellCenter, launchBrowser, serveBuild } from './support.mjs';
+import { COLOR, GRID, VIEWPORTS, cellCenter, testSession } from './support.mjs';
 
-let browser;
-let served;
-
-before(async () => {
-  served = await serveBuild();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  served?.server.close();
-});
-
-async function withApp(viewport, body) {
-  const app = await App.open(browser, served.url, viewport);
-  try {
-    await body(app);
-    assert.deepEqual(app.errors, [], 'the page reported errors');
-  } finally {
-    await app.close();
-  }
-}
+const session = testSession();
+const { withApp } = session;
 
 // The empty grid's extent in framebuffer pixels, along the row and the column through the
 // screen point given.

@@ -2,34 +2,12 @@
 // a phone needs to put it on its home screen, and the files the build serves.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import {
-  App, COLOR, ITEM, VIEWPORTS, cellCenter, itemCenter, launchBrowser, serveBuild,
-} from './support.mjs';
+import { App, COLOR, ITEM, VIEWPORTS, cellCenter, itemCenter, testSession } from './support.mjs';
 
-let browser;
-let served;
-
-before(async () => {
-  served = await serveBuild();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  served?.server.close();
-});
-
-async function withApp(viewport, body) {
-  const app = await App.open(browser, served.url, viewport);
-  try {
-    await body(app);
-    assert.deepEqual(app.errors, [], 'the page reported errors');
-  } finally {
-    await app.close();
-  }
-}
+const session = testSession();
+const { withApp } = session;
 
 describe('the start screen fits the window, aspect kept, drawn at the pixel ratio', () => {
   const cases = [
@@ -104,7 +82,7 @@ test('the page has what a phone needs for its home screen', () => withApp(VIEWPO
     assert.ok(manifest.short_name.length <= 12);
     assert.ok(['standalone', 'fullscreen'].includes(manifest.display));
     assert.equal(manifest.orientation, 'portrait');
-    assert.equal(new URL(manifest.start_url, head.manifest).href, served.url);
+    assert.equal(new URL(manifest.start_url, head.manifest).href, session.served.url);
 
     // Each icon is a PNG of the size it claims.
     const sizes = [];
@@ -129,7 +107,7 @@ test('the screen stays on while the program runs', async () => {
       return sentinel;
     };
   };
-  const app = await App.open(browser, served.url, VIEWPORTS.phone, { initScript: recordWakeLocks });
+  const app = await App.open(session.browser, session.served.url, VIEWPORTS.phone, { initScript: recordWakeLocks });
   try {
     await app.page.waitForFunction(() => window.wakeLockRequests.length > 0);
     const requests = await app.page.evaluate(() =>
@@ -145,7 +123,7 @@ test('the program is served as WebAssembly, its pictures and fonts apart', async
   const files = ['vorlane.js', 'vorlane.wasm', 'vorlane.data', 'fonts/DejaVuSans.ttf',
     'fonts/DejaVuSans-Bold.ttf'];
   for (const file of files) {
-    const response = await fetch(new URL(file, served.url));
+    const response = await fetch(new URL(file, session.served.url));
     assert.equal(response.status, 200, file);
     types[file] = response.headers.get('content-type');
     await response.arrayBuffer();

@@ -2,35 +2,14 @@
 // question with undo, and the deepest flood fill.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  ALERT_BUTTON, App, COLOR, GRID, ITEM, OPTION, VIEWPORTS, cellCenter, launchBrowser,
-  paletteTable, serveBuild,
+  ALERT_BUTTON, COLOR, GRID, ITEM, OPTION, VIEWPORTS, cellCenter, paletteTable, testSession,
 } from './support.mjs';
 
-let browser;
-let served;
-
-before(async () => {
-  served = await serveBuild();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  served?.server.close();
-});
-
-async function withApp(viewport, body) {
-  const app = await App.open(browser, served.url, viewport);
-  try {
-    await body(app);
-    assert.deepEqual(app.errors, [], 'the page reported errors');
-  } finally {
-    await app.close();
-  }
-}
+const session = testSession();
+const { withApp } = session;
 
 async function waitUntil(condition, timeout = 10000) {
   const end = Date.now() + timeout;

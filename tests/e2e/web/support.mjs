@@ -3,9 +3,11 @@
 // screen points (320 x 480, origin top left) as the program sees them; colours are read back from
 // the canvas.
 
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { startServer } from '../../../backends/web/serve.mjs';
@@ -301,4 +303,28 @@ export class App {
       return count;
     }, color);
   }
+}
+
+// One server and one browser for a test file, started before its tests and closed after them.
+// withApp runs a body against a fresh page, which must report no errors.
+export function testSession() {
+  const session = { browser: null, served: null };
+  before(async () => {
+    session.served = await serveBuild();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    session.served?.server.close();
+  });
+  session.withApp = async (viewport, body) => {
+    const app = await App.open(session.browser, session.served.url, viewport);
+    try {
+      await body(app);
+      assert.deepEqual(app.errors, [], 'the page reported errors');
+    } finally {
+      await app.close();
+    }
+  };
+  return session;
 }
