@@ -8,15 +8,21 @@
 
 namespace {
 
-// The whole start screen at the desktop's default scale. Goal: under 1 ms.
-void BM_PaintStartScreen(benchmark::State& state) {
-    TestProgram program;
-    const render::Painter painter;
+// Paints the program's screen at the desktop's default scale, over and over.
+void paintRepeatedly(benchmark::State& state, TestProgram& program,
+                     const render::Painter& painter) {
     render::Framebuffer fb;
     for (auto _ : state) {
         painter.paint(program.application, 2, fb);
         benchmark::DoNotOptimize(fb.rgba.data());
     }
+}
+
+// The whole start screen at the desktop's default scale. Goal: under 1 ms.
+void BM_PaintStartScreen(benchmark::State& state) {
+    TestProgram program;
+    const render::Painter painter;
+    paintRepeatedly(state, program, painter);
 }
 BENCHMARK(BM_PaintStartScreen)->Unit(benchmark::kMicrosecond);
 
@@ -28,11 +34,7 @@ void BM_PaintFullArtwork(benchmark::State& state) {
                         ui::Color::rgb(static_cast<float>(i % 7) / 7, 0.5f, 0.2f, 1));
     }
     const render::Painter painter;
-    render::Framebuffer fb;
-    for (auto _ : state) {
-        painter.paint(program.application, 2, fb);
-        benchmark::DoNotOptimize(fb.rgba.data());
-    }
+    paintRepeatedly(state, program, painter);
 }
 BENCHMARK(BM_PaintFullArtwork)->Unit(benchmark::kMicrosecond);
 
@@ -49,11 +51,7 @@ void BM_PaintAlert(benchmark::State& state) {
     TestProgram program;
     program.controller().do_new();
     const render::Painter painter(text.get());
-    render::Framebuffer fb;
-    for (auto _ : state) {
-        painter.paint(program.application, 2, fb);
-        benchmark::DoNotOptimize(fb.rgba.data());
-    }
+    paintRepeatedly(state, program, painter);
 }
 BENCHMARK(BM_PaintAlert)->Unit(benchmark::kMicrosecond);
 

@@ -132,12 +132,6 @@ void vorlaneViewController::touchesMoved(const ui::TouchSet&, const ui::Event& e
     const std::optional<int> row = toCell(position.y, scale);
     const std::optional<int> startColumn = toCell(alt.x, scale);
     const std::optional<int> startRow = toCell(alt.y, scale);
-    // A line from a broken start position would come from nowhere: only its end cell is painted.
-    const auto lineTo = [&](int endColumn, int endRow, const ui::Color& color) {
-        if (startColumn && startRow) {
-            line(*startColumn, *startRow, endColumn, endRow, color);
-        }
-    };
 
     if (all.count() > 2) {
         const ui::Touch* panTouch = all.allObjects()[2];
@@ -145,19 +139,21 @@ void vorlaneViewController::touchesMoved(const ui::TouchSet&, const ui::Event& e
     } else if (column && row && isInGrid(*column, *row)) {
         const int n = cellIndex(*column, *row);
         tempColor = cellColor(n);
-        if (paintMode == kDraw) {
-            lineTo(*column, *row, currentColor);
-            setCellColor(n, currentColor);
-            alt = position;
-        }
-        if (paintMode == kLine) {
-            lineTo(*column, *row, currentColor);
-            setCellColor(n, currentColor);
+        // A line from the line start to this cell, then the cell itself. A line from a broken
+        // start position would come from nowhere: then only the cell is painted.
+        const auto strokeTo = [&](const ui::Color& color) {
+            if (startColumn && startRow) {
+                line(*startColumn, *startRow, *column, *row, color);
+            }
+            setCellColor(n, color);
+        };
+        // Draw and line mode act alike; they differ only at touch-down.
+        if (paintMode == kDraw || paintMode == kLine) {
+            strokeTo(currentColor);
             alt = position;
         }
         if (paintMode == kRubber) {
-            lineTo(*column, *row, ui::Color::clearColor());
-            setCellColor(n, ui::Color::clearColor());
+            strokeTo(ui::Color::clearColor());
         }
         if (paintMode == kOutline) {
             resetMask();

@@ -100,28 +100,25 @@ void vorlaneViewController::markingVisit(int n, void (vorlaneViewController::*fi
 }
 
 void vorlaneViewController::finishOutline() {
+    // Neither colour changes during the pass, so the outline colour is the same for every cell.
+    const ui::Color outline = currentColor == *tempColor ? ui::Color::blackColor() : currentColor;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const int i = cellIndex(column, row);
-            if (maske[static_cast<std::size_t>(i)] != '1') {
+            if (!isMarked(i)) {
                 continue;
             }
             setCellColor(i, *tempColor);
-            const ui::Color outline =
-                currentColor == *tempColor ? ui::Color::blackColor() : currentColor;
-            const auto unmarked = [this](int index) {
-                return maske[static_cast<std::size_t>(index)] == '0';
-            };
-            if (column + 1 < width && unmarked(i + 1)) {
+            if (column + 1 < width && isUnmarked(i + 1)) {
                 setCellColor(i + 1, outline);
             }
-            if (column - 1 >= 0 && unmarked(i - 1)) {
+            if (column - 1 >= 0 && isUnmarked(i - 1)) {
                 setCellColor(i - 1, outline);
             }
-            if (row + 1 < height && unmarked(i + width)) {
+            if (row + 1 < height && isUnmarked(i + width)) {
                 setCellColor(i + width, outline);
             }
-            if (row - 1 >= 0 && unmarked(i - width)) {
+            if (row - 1 >= 0 && isUnmarked(i - width)) {
                 setCellColor(i - width, outline);
             }
         }
@@ -207,13 +204,10 @@ void vorlaneViewController::finishFill3d() {
             return Shade::lighter;
         }
         const int i = cellIndex(column, row);
-        const auto unmarked = [this](int index) {
-            return maske[static_cast<std::size_t>(index)] == '0';
-        };
-        const bool below = unmarked(i + width);
-        const bool above = unmarked(i - width);
-        const bool left = unmarked(i - 1);
-        const bool right = unmarked(i + 1);
+        const bool below = isUnmarked(i + width);
+        const bool above = isUnmarked(i - width);
+        const bool left = isUnmarked(i - 1);
+        const bool right = isUnmarked(i + 1);
         const struct {
             bool matches;
             Shade shade;
@@ -233,7 +227,7 @@ void vorlaneViewController::finishFill3d() {
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const int i = cellIndex(column, row);
-            if (maske[static_cast<std::size_t>(i)] != '1') {
+            if (!isMarked(i)) {
                 continue;
             }
             setCellColor(i, *tempColor);

@@ -133,44 +133,33 @@ void vorlaneViewController::hideAllOptions() {
         [](bool) {});
 }
 
-void vorlaneViewController::showDrawOptions() {
+// Fades the group's buttons in at their places, one by one in the order given, and chooses the
+// group's tool when the transition ends, whatever the tool is by then.
+void vorlaneViewController::showOptionGroup(std::vector<OptionPlace> places, int mode) {
     transitionOnMain(
         kOptionsDuration,
-        [this] {
-            icon_draw->setAlpha(1);
-            icon_draw->setCenter({100, 400});
-            icon_line->setAlpha(1);
-            icon_line->setCenter({160, 400});
-            icon_outline->setAlpha(1);
-            icon_outline->setCenter({220, 400});
+        [&places] {
+            for (const auto& [button, center] : places) {
+                button->setAlpha(1);
+                button->setCenter(center);
+            }
         },
-        [this](bool) { paintMode = kDraw; });
+        [this, mode](bool) { paintMode = mode; });
+}
+
+void vorlaneViewController::showDrawOptions() {
+    showOptionGroup({{icon_draw, {100, 400}}, {icon_line, {160, 400}}, {icon_outline, {220, 400}}},
+                    kDraw);
 }
 
 void vorlaneViewController::showRubberOptions() {
-    transitionOnMain(
-        kOptionsDuration,
-        [this] {
-            icon_erase->setAlpha(1);
-            icon_erase->setCenter({140, 400});
-            icon_erase_all->setAlpha(1);
-            icon_erase_all->setCenter({200, 400});
-        },
-        [this](bool) { paintMode = kRubber; });
+    showOptionGroup({{icon_erase, {140, 400}}, {icon_erase_all, {200, 400}}}, kRubber);
 }
 
 void vorlaneViewController::showFillOptions() {
-    transitionOnMain(
-        kOptionsDuration,
-        [this] {
-            icon_3d->setAlpha(1);
-            icon_3d->setCenter({220, 400});
-            icon_textur->setAlpha(1);
-            icon_textur->setCenter({160, 400});
-            icon_floodfill->setAlpha(1);
-            icon_floodfill->setCenter({100, 400});
-        },
-        [this](bool) { paintMode = kFloodFill; });
+    showOptionGroup(
+        {{icon_3d, {220, 400}}, {icon_textur, {160, 400}}, {icon_floodfill, {100, 400}}},
+        kFloodFill);
 }
 
 // --- Colour picker ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/alert.h"
@@ -115,6 +116,8 @@ private:
         pixel[index]->setBackgroundColor(color);
     }
     void resetMask();
+    bool isMarked(int index) const { return maske[static_cast<std::size_t>(index)] == '1'; }
+    bool isUnmarked(int index) const { return maske[static_cast<std::size_t>(index)] == '0'; }
 
     // Region walks, carrying the cell index
     void floodfillVisit(int n);
@@ -148,6 +151,8 @@ private:
     void palettePick(ui::Point position);
     void openColorPicker();
     void closeColorPicker();
+    using OptionPlace = std::pair<ui::Button*, ui::Point>;
+    void showOptionGroup(std::vector<OptionPlace> places, int mode);
     void addOptionButtons();
     void addToolbar();
     ui::Button* addOptionButton(const char* name, void (vorlaneViewController::*action)());

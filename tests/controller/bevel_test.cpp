@@ -93,17 +93,7 @@ ui::Color shadeOf(Shade shade, const ui::Color& regionColor, const Shades& shade
     return regionColor;
 }
 
-// After every bevel: the marks stay on exactly the region, and the walk has left no marker and
-// no open visit behind.
-class BevelTest : public RegionTest {
-protected:
-    void expectFinished(const std::vector<ui::Color>& expected, const std::vector<Cell>& region) {
-        EXPECT_TRUE(gridIs(expected));
-        EXPECT_TRUE(maskIsExactly(region));
-        EXPECT_TRUE(noCellIsWhite());
-        EXPECT_EQ(vc().threads, 0);
-    }
-};
+class BevelTest : public RegionTest {};
 
 // --- The four shades of a region colour, shown on an inner 3 x 3 square ---
 
@@ -139,7 +129,7 @@ TEST_P(BevelShades, ShadeTheEdgesOfAnInnerSquare) {
 
     tapCell({11, 21});
 
-    expectFinished(expected, square);
+    expectMarkingWalkFinished(expected, square);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +176,7 @@ TEST_P(BevelShapes, ShadeEachCellByItsPlace) {
 
     tapCell(c.touch);
 
-    expectFinished(expected, region);
+    expectMarkingWalkFinished(expected, region);
 }
 
 using enum Shade;
@@ -255,7 +245,7 @@ TEST_F(BevelTest, WholeGridRegionShadesItsBorder) {
 
     tapCell({20, 30});
 
-    expectFinished(expected, all);
+    expectMarkingWalkFinished(expected, all);
     EXPECT_TRUE(sameColor(program.cell(0, 0), kStartShades.lighter));
     EXPECT_TRUE(sameColor(program.cell(39, 0), kStartShades.darker));
     EXPECT_TRUE(sameColor(program.cell(0, 59), kStartShades.darker));

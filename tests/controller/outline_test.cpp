@@ -11,10 +11,7 @@ namespace {
 class OutlineTest : public RegionTest {
 protected:
     void expectFinished(const std::vector<ui::Color>& expected, const std::vector<Cell>& region) {
-        EXPECT_TRUE(gridIs(expected));
-        EXPECT_TRUE(maskIsExactly(region));
-        EXPECT_TRUE(noCellIsWhite());
-        EXPECT_EQ(vc().threads, 0);
+        expectMarkingWalkFinished(expected, region);
         EXPECT_EQ(vc().paintMode, vorlaneViewController::kOutline);
     }
 };

@@ -164,6 +164,16 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    // After an outline or a bevel: the grid as expected, the marks on exactly the region, and
+    // the walk has left no marker and no open visit behind.
+    void expectMarkingWalkFinished(const std::vector<ui::Color>& expected,
+                                   const std::vector<Cell>& region) {
+        EXPECT_TRUE(gridIs(expected));
+        EXPECT_TRUE(maskIsExactly(region));
+        EXPECT_TRUE(noCellIsWhite());
+        EXPECT_EQ(program.controller().threads, 0);
+    }
+
     TestProgram program;
 };
 

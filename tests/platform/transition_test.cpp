@@ -16,6 +16,7 @@
 #include "platform/image.h"
 #include "platform/view.h"
 #include "platform/window.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -161,23 +162,6 @@ TEST(TransitionTest, OnlyTheSubtreeOfTheGivenViewIsAnimated) {
 }
 
 // --- Pictures, kept by the application ----------------------------------------------------------
-
-// A scratch folder, removed with its files at the end of the test.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = testing::TempDir() + "vorlane-images-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch folder");
-        }
-        m_path = pattern;
-    }
-    ~ScratchDirectory() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 TEST(ImageLibraryTest, APictureIsLoadedOnceByName) {
     ui::ImageLibrary images(VORLANE_SOURCE_DIR "/resources");

@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -215,22 +216,6 @@ TEST(PainterTest, TheScreenShowsThePresentationDuringATransition) {
 }
 
 // --- The program's start screen, written by the replay driver -----------------------------------
-
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = testing::TempDir() + "vorlane-painter-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch folder");
-        }
-        m_path = pattern;
-    }
-    ~ScratchDirectory() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 struct Picture {
     int width = 0;

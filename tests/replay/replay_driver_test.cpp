@@ -11,24 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
+
 namespace {
-
-// A scratch folder for scripts and what they write, removed at the end of the test.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = testing::TempDir() + "vorlane-replay-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch folder");
-        }
-        m_path = pattern;
-    }
-    ~ScratchDirectory() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 struct Outcome {
     bool exited = false;  // false: killed by a signal
