@@ -2,11 +2,14 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <ostream>
 #include <string>
 
+#include "app/inspection.h"
 #include "app/vorlaneAppDelegate.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "render/painter.h"
 #include "render/text.h"
 
@@ -92,8 +95,14 @@ int runNative(const Options& options) {
             std::fprintf(stderr, "vorlane: %s\n", launch.error.c_str());
             return 1;
         }
-        return replay::run(options.replayScript, options.scale > 0 ? options.scale : 1, clock,
-                           application, *launch.delegate->viewController, painter);
+        const vorlaneViewController& controller = *launch.delegate->viewController;
+        const replay::Dumps dumps{
+            [&](std::ostream& out) { writeCells(controller, out); },
+            [&](std::ostream& out) { writeState(controller, out); },
+        };
+        ui::Host host(application);
+        return replay::run(options.replayScript, options.scale > 0 ? options.scale : 1, clock, host,
+                           painter, dumps);
     }
     ui::SteadyClock clock;
     ui::Application application(clock, resourceDirectory());
@@ -102,7 +111,8 @@ int runNative(const Options& options) {
         std::fprintf(stderr, "vorlane: %s\n", launch.error.c_str());
         return 1;
     }
-    return desktop::run(application, painter, options.scale > 0 ? options.scale : 2);
+    ui::Host host(application);
+    return desktop::run(host, painter, options.scale > 0 ? options.scale : 2);
 }
 #endif
 
@@ -123,7 +133,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorlane: %s\n", launch->error.c_str());
         return 1;
     }
-    web::run(*application, kRegularFont, kBoldFont);
+    auto* host = new ui::Host(*application);
+    web::run(*host, kRegularFont, kBoldFont);
     return 0;
 #else
     try {

@@ -1,3 +1,11 @@
+// The desktop backend (SDL2): the program in a window.
+//  [x] Mouse: the left button paints, the right button pans, the wheel zooms (as fingers, Host).
+//  [x] Touch screen: SDL's fingers, each its own finger.
+//  [x] Touchpad pinch: SDL's two-finger gesture zooms.
+//  [x] Frames: drawn into the window surface only when something changed; a frame every 16 ms
+//      while a transition runs; blocked in SDL_WaitEvent when idle.
+//  [x] Screen kept on: SDL's screen saver off while the program asks for it.
+//  [ ] Keys.
 #include "backends/desktop/desktop.h"
 
 #include <SDL.h>
@@ -9,8 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/mouse.h"
+#include "platform/host.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
 
@@ -44,8 +51,8 @@ Placement placementFor(int windowWidth, int windowHeight) {
 
 class DesktopLoop {
 public:
-    DesktopLoop(ui::Application& application, const render::Painter& painter, SDL_Window* window)
-        : m_application(application), m_painter(painter), m_window(window) {}
+    DesktopLoop(ui::Host& host, const render::Painter& painter, SDL_Window* window)
+        : m_host(host), m_painter(painter), m_window(window) {}
 
     void run();
 
@@ -56,14 +63,15 @@ private:
     void handleFinger(const SDL_TouchFingerEvent& finger);
     void handleWheel(const SDL_MouseWheelEvent& wheel);
     void present();
+    void keepScreenOn(bool on);
     Placement placement() const;
     ui::Point mouseToScreen(int x, int y) const;
 
-    ui::Application& m_application;
+    ui::Host& m_host;
     const render::Painter& m_painter;
     SDL_Window* m_window;
     render::Framebuffer m_framebuffer;
-    ui::MouseFingers m_mouse{m_application};
+    bool m_screenKeptOn = false;
     bool m_running = true;
 };
 
@@ -80,19 +88,20 @@ ui::Point DesktopLoop::mouseToScreen(int x, int y) const {
 
 void DesktopLoop::run() {
     // 1. Run the completions that are due and draw if anything changed.
-    // 2. Wait for input: without a running transition, block until an event comes, so an idle
+    // 2. Follow the program's wish to keep the screen on.
+    // 3. Wait for input: without a running transition, block until an event comes, so an idle
     //    program uses no processor time; during a transition wake up for the next frame.
-    // 3. Turn every waiting event into input for the application.
+    // 4. Turn every waiting event into input for the program.
     while (m_running) {
-        m_application.advance();
-        if (m_application.needsDisplay()) {
+        const ui::Host::Frame frame = m_host.tick();
+        if (frame.draw) {
             present();
-            m_application.didDisplay();
+            m_host.frameShown();
         }
+        keepScreenOn(frame.keepScreenOn);
         SDL_Event event;
-        const bool got = m_application.isAnimating()
-                             ? SDL_WaitEventTimeout(&event, kFrameMilliseconds)
-                             : SDL_WaitEvent(&event);
+        const bool got = frame.animating ? SDL_WaitEventTimeout(&event, kFrameMilliseconds)
+                                         : SDL_WaitEvent(&event);
         if (!got) {
             continue;
         }
@@ -111,7 +120,7 @@ void DesktopLoop::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                m_application.setNeedsDisplay();
+                m_host.setNeedsDisplay();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -136,7 +145,7 @@ void DesktopLoop::handle(const SDL_Event& event) {
         case SDL_MULTIGESTURE:
             // A touchpad pinch: SDL gives the change of the fingers' distance.
             if (event.mgesture.numFingers == 2 && event.mgesture.dDist != 0) {
-                m_mouse.pinch(1.0f + event.mgesture.dDist * 4);
+                m_host.touchpadPinch(1.0f + event.mgesture.dDist * 4);
             }
             break;
         default:
@@ -147,14 +156,14 @@ void DesktopLoop::handle(const SDL_Event& event) {
 void DesktopLoop::handleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
     const ui::Point point = mouseToScreen(button.x, button.y);
     if (button.button == SDL_BUTTON_LEFT) {
-        m_mouse.leftButton(down, point);
+        m_host.mouseButton(ui::Host::MouseButton::left, down, point);
     } else if (button.button == SDL_BUTTON_RIGHT) {
-        m_mouse.rightButton(down, point);
+        m_host.mouseButton(ui::Host::MouseButton::right, down, point);
     }
 }
 
 void DesktopLoop::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
-    m_mouse.moveTo(mouseToScreen(motion.x, motion.y));
+    m_host.mouseMove(mouseToScreen(motion.x, motion.y));
 }
 
 void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
@@ -164,19 +173,18 @@ void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
     SDL_GetWindowSize(m_window, &width, &height);
     const ui::Point point = placement().toScreen(finger.x * static_cast<float>(width),
                                                  finger.y * static_cast<float>(height));
-    const int id =
-        ui::MouseFingers::kFirstTouchFinger + static_cast<int>(finger.fingerId & 0x3fffffff);
+    const int id = ui::Host::touchFinger(finger.fingerId);
     if (finger.type == SDL_FINGERDOWN) {
-        m_application.touchDown(id, point);
+        m_host.fingerDown(id, point);
     } else if (finger.type == SDL_FINGERMOTION) {
-        m_application.touchMove(id, point);
+        m_host.fingerMove(id, point);
     } else {
-        m_application.touchUp(id);
+        m_host.fingerUp(id);
     }
 }
 
 void DesktopLoop::handleWheel(const SDL_MouseWheelEvent& wheel) {
-    m_mouse.wheel(wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y));
+    m_host.mouseWheel(wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y));
 }
 
 void DesktopLoop::present() {
@@ -187,7 +195,7 @@ void DesktopLoop::present() {
     const Placement place = placementFor(surface->w, surface->h);
     // Draw at the whole-number scale nearest to the window's, then fit it exactly.
     const int scale = std::clamp(static_cast<int>(std::lround(place.scale)), 1, 4);
-    m_painter.paint(m_application, scale, m_framebuffer);
+    m_painter.paint(m_host.application(), scale, m_framebuffer);
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
         m_framebuffer.rgba.data(), m_framebuffer.width, m_framebuffer.height, 32,
         m_framebuffer.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -208,9 +216,21 @@ void DesktopLoop::present() {
     SDL_UpdateWindowSurface(m_window);
 }
 
+void DesktopLoop::keepScreenOn(bool on) {
+    if (on == m_screenKeptOn) {
+        return;
+    }
+    m_screenKeptOn = on;
+    if (on) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
 }  // namespace
 
-int run(ui::Application& application, const render::Painter& painter, int scale) {
+int run(ui::Host& host, const render::Painter& painter, int scale) {
     // The window surface, not OpenGL: it starts faster and holds far less memory here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Touches and the mouse stay apart; each has its own translation below.
@@ -236,9 +256,6 @@ int run(ui::Application& application, const render::Painter& painter, int scale)
         SDL_Quit();
         return 1;
     }
-    if (application.isIdleTimerDisabled()) {
-        SDL_DisableScreenSaver();
-    }
     SDL_Window* window = SDL_CreateWindow(
         "Vorlane Pixel Artwork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         static_cast<int>(ui::Application::kScreenSize.width) * scale,
@@ -248,7 +265,7 @@ int run(ui::Application& application, const render::Painter& painter, int scale)
         SDL_Quit();
         return 1;
     }
-    DesktopLoop(application, painter, window).run();
+    DesktopLoop(host, painter, window).run();
     // The window and SDL are left to the end of the process on purpose. SDL 2.26 wakes its own
     // SDL_WaitEvent by sending the window a message over a second X connection; when the window
     // is destroyed before the X server has handled that message, SDL_Quit's closing of that

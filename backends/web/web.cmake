@@ -12,16 +12,27 @@ if(NOT EXISTS /usr/include/stb/stb_image.h)
 endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-include)
 file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/web-include/stb SYMBOLIC)
-target_include_directories(vorlane_core SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
+target_include_directories(vorlane_platform SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
+target_include_directories(vorlane_render SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 
-# Small beats fast here: the download is what a phone waits for.
-target_compile_options(vorlane_core PRIVATE -O2)
+# The browser backend links the platform and the renderer, never the program.
+add_library(vorlane_web STATIC
+  backends/web/fonts.cpp
+  backends/web/web.cpp)
+vorlane_include_folder(WEB_INCLUDE backends/web)
+target_include_directories(vorlane_web PUBLIC ${WEB_INCLUDE})
+target_link_libraries(vorlane_web PUBLIC vorlane_platform vorlane_render)
 
-add_executable(vorlane app/main.cpp backends/web/web.cpp)
-target_compile_options(vorlane PRIVATE -O2)
-target_link_libraries(vorlane PRIVATE vorlane_core)
+add_executable(vorlane app/main.cpp)
+target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web)
 set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VORLANE_WEB_DIR})
 
+# Small beats fast here: the download is what a phone waits for.
+foreach(target vorlane_platform vorlane_render vorlane_program vorlane_app vorlane_web vorlane)
+  target_compile_options(${target} PRIVATE -O2)
+endforeach()
+
+set(VORLANE_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/backends/web/library_vorlane.js)
 file(GLOB VORLANE_WEB_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.png)
 set(VORLANE_WEB_FONTS ${VORLANE_FONT_DIR}/DejaVuSans.ttf ${VORLANE_FONT_DIR}/DejaVuSans-Bold.ttf)
 foreach(font ${VORLANE_WEB_FONTS})
@@ -40,9 +51,12 @@ target_link_options(vorlane PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=0
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+  # The page's side of the backend.
+  --js-library ${VORLANE_WEB_JS_LIBRARY}
   --preload-file ${CMAKE_SOURCE_DIR}/resources@/resources)
-# The packed pictures are written at link time: relink when one changes.
-set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_RESOURCES})
+# The packed pictures and the page's side are taken in at link time: relink when one changes.
+set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_RESOURCES}
+                                                          ${VORLANE_WEB_JS_LIBRARY})
 
 # The page around the program.
 set(VORLANE_WEB_PAGE

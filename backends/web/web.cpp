@@ -1,21 +1,28 @@
+// The browser backend (Emscripten): the program in the page's canvas.
+//  [x] Touches: every finger on the canvas; fingers that change together in one call.
+//  [x] Mouse: the left button paints, the right button pans, the wheel zooms, a touchpad pinch
+//      (a wheel with ctrl) zooms; a drag leaving the canvas or the window still ends (Host).
+//  [x] Frames: drawn only when something changed, into the canvas with putImageData; animation
+//      frames only while a transition runs; the page's size and pixel ratio set the scale.
+//  [x] Screen kept on: a screen wake lock where the browser has one.
+//  [x] The alert's fonts, fetched after the first frame (fonts.cpp).
+//  [ ] Keys.
+// The page's side of these is in library_vorlane.js.
 #include "backends/web/web.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
-#include <string>
+#include <utility>
 
-#include "platform/application.h"
-#include "platform/mouse.h"
+#include "backends/web/fonts.h"
+#include "platform/host.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
 #include "render/text.h"
@@ -29,88 +36,37 @@ constexpr const char* kCanvas = "#canvas";
 // frame scaled up, which a phone's eye cannot tell from more pixels.
 constexpr int kMaxScale = 3;
 
-// clang-format off
-
-// Shows a frame: an ImageData over the heap itself, no copy. The view is made anew each time
-// since memory growth replaces the heap's buffer.
-EM_JS(void, putFrame, (const std::uint8_t* rgba, int width, int height), {
-    const canvas = Module['canvas'];
-    if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-    }
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-    if (!Module['shownFirstFrame']) {
-        Module['shownFirstFrame'] = true;
-        performance.mark('vorlane-first-frame');
-    }
-});
-
+// The page's side, in library_vorlane.js.
+extern "C" {
+// Shows a frame of width x height RGBA pixels.
+void vorlane_put_frame(const std::uint8_t* rgba, int width, int height);
 // Tells the page (and its tests) whether frames are still coming for a running transition.
-EM_JS(void, showAnimating, (bool animating), {
-    Module['canvas'].dataset.animating = animating ? '1' : '0';
-});
-
-EM_JS(void, canvasOrigin, (double* left, double* top), {
-    const rect = Module['canvas'].getBoundingClientRect();
-    HEAPF64[left >> 3] = rect.left;
-    HEAPF64[top >> 3] = rect.top;
-});
-
-// A screen wake lock where the browser has one (a secure page: https or loopback). The browser
-// drops it whenever the page is hidden, so it is taken again when the page shows.
-EM_JS(void, keepScreenOn, (bool on), {
-    const lock = Module['wakeLock'] || (Module['wakeLock'] = {wanted: false, held: null, asking: false});
-    lock.wanted = !!on;
-    const take = () => {
-        if (!lock.wanted || lock.held || lock.asking || !navigator.wakeLock ||
-            document.visibilityState !== 'visible') {
-            return;
-        }
-        lock.asking = true;
-        navigator.wakeLock.request('screen').then((sentinel) => {
-            lock.asking = false;
-            lock.held = sentinel;
-            sentinel.addEventListener('release', () => { lock.held = null; });
-            if (!lock.wanted) sentinel.release();
-        }, () => { lock.asking = false; });
-    };
-    if (!lock.listening) {
-        lock.listening = true;
-        document.addEventListener('visibilitychange', take);
-    }
-    if (on) {
-        take();
-    } else if (lock.held) {
-        lock.held.release();
-    }
-});
-
-// clang-format on
+void vorlane_show_animating(bool animating);
+// The canvas's top left corner in the window, in CSS pixels.
+void vorlane_canvas_origin(double* left, double* top);
+// Holds or lets go of a screen wake lock, where the browser has one.
+void vorlane_keep_screen_on(bool on);
+}
 
 class WebLoop {
 public:
-    WebLoop(ui::Application& application, const char* regularFont, const char* boldFont)
-        : m_application(application), m_fonts{{{this, regularFont}, {this, boldFont}}} {}
+    WebLoop(ui::Host& host, const char* regularFont, const char* boldFont)
+        : m_host(host),
+          m_fonts(regularFont, boldFont, [this](std::unique_ptr<render::TextRenderer> text) {
+              fontsLoaded(std::move(text));
+          }) {}
 
     void start();
 
 private:
+    using MouseButton = ui::Host::MouseButton;
+
     static EM_BOOL onFrame(double time, void* loop);
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* loop);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* loop);
     static EM_BOOL onWheel(int type, const EmscriptenWheelEvent* event, void* loop);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* loop);
     static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* loop);
-    static void onFontFetched(void* font, void* data, int size);
-    static void onFontFailed(void* font);
-
-    struct Font {
-        WebLoop* loop;
-        std::string path;
-        bool arrived = false;
-    };
 
     void frame();
     void requestFrame();
@@ -119,12 +75,11 @@ private:
     void handleMouse(int type, const EmscriptenMouseEvent& mouse);
     void handleWheel(const EmscriptenWheelEvent& wheel);
     ui::Point toScreen(double cssX, double cssY) const;
-    void fetchFonts();
-    void fontArrived();
+    bool isDragging() const;
+    void fontsLoaded(std::unique_ptr<render::TextRenderer> text);
 
-    ui::Application& m_application;
-    std::array<Font, 2> m_fonts;  // regular, bold
-    bool m_fontsRequested = false;
+    ui::Host& m_host;
+    Fonts m_fonts;
     std::unique_ptr<render::TextRenderer> m_text;
     render::Painter m_painter;
     render::Framebuffer m_framebuffer;
@@ -135,7 +90,6 @@ private:
     bool m_frameRequested = false;
     bool m_animating = false;
     bool m_screenKeptOn = false;
-    ui::MouseFingers m_mouse{m_application};
 };
 
 void WebLoop::start() {
@@ -162,29 +116,27 @@ EM_BOOL WebLoop::onFrame(double, void* loop) {
 void WebLoop::frame() {
     // 1. Run the completions that are due.
     // 2. While a transition runs, ask for the next frame; otherwise nothing runs until input.
-    //    Asked before drawing: a transition that ends while this frame is drawn still needs
-    //    the next frame to show its end.
-    // 3. Draw if anything changed.
-    // 4. Follow the program's wish to keep the screen on.
+    // 3. Draw if anything changed; after the first frame, fetch the alert's fonts.
+    // 4. Follow the program's wish to keep the screen on, and tell the page whether frames
+    //    keep coming.
     m_frameRequested = false;
-    m_application.advance();
-    const bool animating = m_application.isAnimating();
-    if (animating) {
+    const ui::Host::Frame next = m_host.tick();
+    if (next.animating) {
         requestFrame();
     }
-    if (m_application.needsDisplay()) {
-        m_painter.paint(m_application, m_scale, m_framebuffer);
-        putFrame(m_framebuffer.rgba.data(), m_framebuffer.width, m_framebuffer.height);
-        m_application.didDisplay();
-        fetchFonts();
+    if (next.draw) {
+        m_painter.paint(m_host.application(), m_scale, m_framebuffer);
+        vorlane_put_frame(m_framebuffer.rgba.data(), m_framebuffer.width, m_framebuffer.height);
+        m_host.frameShown();
+        m_fonts.fetch();
     }
-    if (m_application.isIdleTimerDisabled() != m_screenKeptOn) {
-        m_screenKeptOn = m_application.isIdleTimerDisabled();
-        keepScreenOn(m_screenKeptOn);
+    if (next.keepScreenOn != m_screenKeptOn) {
+        m_screenKeptOn = next.keepScreenOn;
+        vorlane_keep_screen_on(m_screenKeptOn);
     }
-    if (animating != m_animating) {
-        m_animating = animating;
-        showAnimating(animating);
+    if (next.animating != m_animating) {
+        m_animating = next.animating;
+        vorlane_show_animating(m_animating);
     }
 }
 
@@ -211,7 +163,7 @@ void WebLoop::layout() {
     m_pointY = height / screen.height;
     const double devicePixels = m_pointX * emscripten_get_device_pixel_ratio();
     m_scale = std::clamp(static_cast<int>(std::lround(devicePixels)), 1, kMaxScale);
-    m_application.setNeedsDisplay();
+    m_host.setNeedsDisplay();
 }
 
 ui::Point WebLoop::toScreen(double cssX, double cssY) const {
@@ -220,7 +172,7 @@ ui::Point WebLoop::toScreen(double cssX, double cssY) const {
 
 EM_BOOL WebLoop::onTouch(int type, const EmscriptenTouchEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
-    self->m_application.advance();  // what is due by now happens before this input
+    self->m_host.tick();  // what is due by now happens before this input
     self->handleTouch(type, *event);
     // No scrolling, zooming, selecting or mouse events made from the touch; a cancel cannot be
     // prevented, and trying it only earns a console warning.
@@ -230,7 +182,7 @@ EM_BOOL WebLoop::onTouch(int type, const EmscriptenTouchEvent* event, void* loop
 void WebLoop::handleTouch(int type, const EmscriptenTouchEvent& event) {
     // Every finger on the screen is listed; the event is about the changed ones. Fingers that
     // change together go to the application together.
-    std::array<ui::Application::TouchPoint, 32> points{};
+    std::array<ui::Host::TouchPoint, 32> points{};
     std::array<int, 32> fingers{};
     std::size_t count = 0;
     const int listed = std::clamp(event.numTouches, 0, static_cast<int>(points.size()));
@@ -239,8 +191,7 @@ void WebLoop::handleTouch(int type, const EmscriptenTouchEvent& event) {
         if (!touch.isChanged) {
             continue;
         }
-        fingers[count] =
-            ui::MouseFingers::kFirstTouchFinger + static_cast<int>(touch.identifier & 0x3fffffff);
+        fingers[count] = ui::Host::touchFinger(touch.identifier);
         points[count] = {fingers[count], toScreen(touch.targetX, touch.targetY)};
         ++count;
     }
@@ -248,16 +199,16 @@ void WebLoop::handleTouch(int type, const EmscriptenTouchEvent& event) {
     const std::span changedFingers(fingers.data(), count);
     switch (type) {
         case EMSCRIPTEN_EVENT_TOUCHSTART:
-            m_application.touchesDown(changedPoints);
+            m_host.fingersDown(changedPoints);
             break;
         case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            m_application.touchesMove(changedPoints);
+            m_host.fingersMove(changedPoints);
             break;
         case EMSCRIPTEN_EVENT_TOUCHEND:
-            m_application.touchesUp(changedFingers);
+            m_host.fingersUp(changedFingers);
             break;
         default:
-            m_application.touchesCancel(changedFingers);
+            m_host.fingersCancel(changedFingers);
             break;
     }
     requestFrame();
@@ -265,9 +216,9 @@ void WebLoop::handleTouch(int type, const EmscriptenTouchEvent& event) {
 
 EM_BOOL WebLoop::onMouse(int type, const EmscriptenMouseEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
-    const bool dragging = self->m_mouse.isLeftDown() || self->m_mouse.isRightDown();
+    const bool dragging = self->isDragging();
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || dragging) {
-        self->m_application.advance();
+        self->m_host.tick();
     }
     self->handleMouse(type, *event);
     // A press on the canvas selects nothing and opens no menu; elsewhere the page is left alone.
@@ -278,43 +229,43 @@ void WebLoop::handleMouse(int type, const EmscriptenMouseEvent& mouse) {
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         const ui::Point point = toScreen(mouse.targetX, mouse.targetY);
         if (mouse.button == 0) {
-            m_mouse.leftButton(true, point);
+            m_host.mouseButton(MouseButton::left, true, point);
         } else if (mouse.button == 2) {
-            m_mouse.rightButton(true, point);
+            m_host.mouseButton(MouseButton::right, true, point);
         }
         requestFrame();
         return;
     }
-    if (!m_mouse.isLeftDown() && !m_mouse.isRightDown()) {
+    if (!isDragging()) {
         return;
     }
     // Moves and releases come from the window: their position is relative to the window.
     double left = 0;
     double top = 0;
-    canvasOrigin(&left, &top);
+    vorlane_canvas_origin(&left, &top);
     const ui::Point point = toScreen(mouse.clientX - left, mouse.clientY - top);
     if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         if (mouse.button == 0) {
-            m_mouse.leftButton(false, point);
+            m_host.mouseButton(MouseButton::left, false, point);
         } else if (mouse.button == 2) {
-            m_mouse.rightButton(false, point);
+            m_host.mouseButton(MouseButton::right, false, point);
         }
     } else {
         // A button released outside the window sent no mouseup; the held buttons tell.
-        if (m_mouse.isLeftDown() && (mouse.buttons & 1) == 0) {
-            m_mouse.leftButton(false, point);
+        if (m_host.isMouseDown(MouseButton::left) && (mouse.buttons & 1) == 0) {
+            m_host.mouseButton(MouseButton::left, false, point);
         }
-        if (m_mouse.isRightDown() && (mouse.buttons & 2) == 0) {
-            m_mouse.rightButton(false, point);
+        if (m_host.isMouseDown(MouseButton::right) && (mouse.buttons & 2) == 0) {
+            m_host.mouseButton(MouseButton::right, false, point);
         }
-        m_mouse.moveTo(point);
+        m_host.mouseMove(point);
     }
     requestFrame();
 }
 
 EM_BOOL WebLoop::onWheel(int, const EmscriptenWheelEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
-    self->m_application.advance();
+    self->m_host.tick();
     self->handleWheel(*event);
     return EM_TRUE;  // the page itself neither scrolls nor zooms
 }
@@ -326,13 +277,13 @@ void WebLoop::handleWheel(const EmscriptenWheelEvent& wheel) {
     }
     if (wheel.mouse.ctrlKey) {
         // Browsers send a touchpad pinch as a wheel with ctrl held, deltaY = -100 ln(scale).
-        m_mouse.pinch(static_cast<float>(std::clamp(std::exp(-delta / 100), 0.5, 2.0)));
+        m_host.touchpadPinch(static_cast<float>(std::clamp(std::exp(-delta / 100), 0.5, 2.0)));
     } else {
         // Notches: about 100 pixels or 3 lines each; scrolling up zooms in.
         const double notch = wheel.deltaMode == DOM_DELTA_PIXEL  ? 100
                              : wheel.deltaMode == DOM_DELTA_LINE ? 3
                                                                  : 1;
-        m_mouse.wheel(static_cast<float>(-delta / notch));
+        m_host.mouseWheel(static_cast<float>(-delta / notch));
     }
     requestFrame();
 }
@@ -344,71 +295,30 @@ EM_BOOL WebLoop::onResize(int, const EmscriptenUiEvent*, void* loop) {
     return EM_FALSE;
 }
 
-void WebLoop::fetchFonts() {
-    if (m_fontsRequested) {
-        return;
-    }
-    m_fontsRequested = true;
-    for (Font& font : m_fonts) {
-        const std::string url = font.path.substr(font.path.find_first_not_of('/'));
-        emscripten_async_wget_data(url.c_str(), &font, &onFontFetched, &onFontFailed);
-    }
+bool WebLoop::isDragging() const {
+    return m_host.isMouseDown(MouseButton::left) || m_host.isMouseDown(MouseButton::right);
 }
 
-void WebLoop::onFontFetched(void* font, void* data, int size) {
-    // Into the file system, where the text renderer reads it.
-    auto* f = static_cast<Font*>(font);
-    const std::string directory = f->path.substr(0, f->path.rfind('/'));
-    if (!directory.empty()) {
-        mkdir(directory.c_str(), 0755);
-    }
-    const auto bytes = static_cast<std::size_t>(size);
-    std::FILE* file = std::fopen(f->path.c_str(), "wb");
-    const bool written = file != nullptr && std::fwrite(data, 1, bytes, file) == bytes;
-    if (file != nullptr) {
-        std::fclose(file);
-    }
-    if (!written) {
-        std::fprintf(stderr, "vorlane: cannot store the font %s\n", f->path.c_str());
-        return;
-    }
-    f->arrived = true;
-    f->loop->fontArrived();
-}
-
-void WebLoop::onFontFailed(void* font) {
-    std::fprintf(stderr, "vorlane: cannot fetch the font %s\n",
-                 static_cast<Font*>(font)->path.c_str());
-}
-
-void WebLoop::fontArrived() {
-    if (!std::all_of(m_fonts.begin(), m_fonts.end(), [](const Font& f) { return f.arrived; })) {
-        return;
-    }
-    std::string error;
-    m_text = render::TextRenderer::load(m_fonts[0].path, m_fonts[1].path, error);
-    if (!m_text) {
-        std::fprintf(stderr, "vorlane: %s\n", error.c_str());
-        return;
-    }
+void WebLoop::fontsLoaded(std::unique_ptr<render::TextRenderer> text) {
+    m_text = std::move(text);
     m_painter = render::Painter(m_text.get());
-    m_application.setNeedsDisplay();  // an alert on screen gets its words
+    m_host.setNeedsDisplay();  // an alert on screen gets its words
     requestFrame();
 }
 
 EM_BOOL WebLoop::onBlur(int, const EmscriptenFocusEvent*, void* loop) {
     // The window lost the mouse: a held button will not be seen going up.
     auto* self = static_cast<WebLoop*>(loop);
-    self->m_mouse.cancel();
+    self->m_host.mouseCancel();
     self->requestFrame();
     return EM_FALSE;
 }
 
 }  // namespace
 
-void run(ui::Application& application, const char* regularFont, const char* boldFont) {
+void run(ui::Host& host, const char* regularFont, const char* boldFont) {
     // Lives as long as the page: the browser calls it back after main has returned.
-    auto* loop = new WebLoop(application, regularFont, boldFont);
+    auto* loop = new WebLoop(host, regularFont, boldFont);
     loop->start();
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
-#include <string>
 
 #include "app/vorlaneAppDelegate.h"
+#include "backends/replay/driver.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/host.h"
 #include "platform/window.h"
 
 // The whole program with no window, on a clock that moves only when a test says so. Input goes
-// through the platform's touch delivery, as a backend would send it.
+// through the host and the platform's touch delivery, as a backend would send it; taps, items,
+// buttons and waiting are the replay driver's.
 class TestProgram {
 public:
     TestProgram() : application(clock, VORLANE_SOURCE_DIR "/resources") {
@@ -26,23 +28,12 @@ public:
     vorlaneViewController& controller() { return *delegate->viewController; }
 
     // Time passes in frames, so transitions and their completions run in order.
-    void wait(double seconds) {
-        while (seconds > 0) {
-            const double step = std::min(seconds, 1.0 / 60.0);
-            clock.advance(step);
-            application.advance();
-            seconds -= step;
-        }
-        application.advance();
-    }
+    void wait(double seconds) { m_driver.wait(seconds); }
 
-    void down(int finger, ui::Point screen) { application.touchDown(finger, screen); }
-    void move(int finger, ui::Point screen) { application.touchMove(finger, screen); }
-    void up(int finger) { application.touchUp(finger); }
-    void tap(ui::Point screen) {
-        down(kTapFinger, screen);
-        up(kTapFinger);
-    }
+    void down(int finger, ui::Point screen) { m_host.fingerDown(finger, screen); }
+    void move(int finger, ui::Point screen) { m_host.fingerMove(finger, screen); }
+    void up(int finger) { m_host.fingerUp(finger); }
+    void tap(ui::Point screen) { m_driver.tap(screen); }
 
     // The centre on screen of a cell of the artwork, at the canvas's current zoom and place.
     ui::Point cellOnScreen(int column, int row) {
@@ -51,34 +42,29 @@ public:
     }
     void tapCell(int column, int row) { tap(cellOnScreen(column, row)); }
 
-    const ui::Color& cell(int column, int row) {
-        return controller().pixel[static_cast<std::size_t>(column + row * 40)]->backgroundColor();
-    }
+    const ui::Color& cell(int column, int row) { return cellView(column, row).backgroundColor(); }
     void setCell(int column, int row, const ui::Color& color) {
-        controller().pixel[static_cast<std::size_t>(column + row * 40)]->setBackgroundColor(color);
+        cellView(column, row).setBackgroundColor(color);
     }
 
-    ui::Toolbar& toolbar() {
-        for (const auto& view : controller().main->subviews()) {
-            if (auto* bar = dynamic_cast<ui::Toolbar*>(view.get())) {
-                return *bar;
-            }
-        }
-        throw std::runtime_error("no toolbar");
-    }
+    ui::Toolbar& toolbar() { return m_driver.toolbar(); }
     // Taps toolbar item 1...8 at its centre (6 is the flexible space).
-    void tapItem(int position) {
-        ui::Toolbar& bar = toolbar();
-        tap(bar.convertToWindow(bar.itemFrame(position - 1).center()));
-    }
+    void tapItem(int position) { m_driver.tapItem(position); }
     // Taps a button at its current centre on screen; a hidden button is not hit.
-    void tapButton(const ui::Button* button) {
-        tap(button->convertToWindow(button->bounds().center()));
-    }
+    void tapButton(const ui::Button* button) { m_driver.tapView(*button); }
 
     static constexpr int kTapFinger = 999;
 
     ui::ManualClock clock;
     ui::Application application;
     std::unique_ptr<vorlaneAppDelegate> delegate;
+
+private:
+    ui::ImageView& cellView(int column, int row) {
+        const vorlaneViewController& vc = controller();
+        return *vc.pixel[static_cast<std::size_t>(column + row * vc.width)];
+    }
+
+    ui::Host m_host{application};
+    replay::Driver m_driver{m_host, clock, kTapFinger};
 };

@@ -1,0 +1,123 @@
+#include "backends/replay/driver.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/alert.h"
+#include "platform/controls.h"
+#include "platform/view.h"
+#include "platform/window.h"
+
+namespace replay {
+
+namespace {
+
+// The fingers of a pinch: far above the ids scripts and tests name for their own fingers.
+constexpr std::array kPinchFingers{1'500'001, 1'500'002};
+constexpr float kPinchDistance = 100;
+// A wait moves time in steps no longer than a frame.
+constexpr double kFrame = 1.0 / 60.0;
+
+// The first view of type T in the tree, depth first, whose identifier is the given one (any
+// identifier if it is empty).
+template <class T>
+T* findView(ui::View& view, const std::string& identifier) {
+    if (auto* found = dynamic_cast<T*>(&view);
+        found != nullptr && (identifier.empty() || view.identifier() == identifier)) {
+        return found;
+    }
+    for (const auto& child : view.subviews()) {
+        if (T* found = findView<T>(*child, identifier)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Driver::Driver(ui::Host& host, ui::ManualClock& clock, int tapFinger)
+    : m_host(host), m_clock(clock), m_tapFinger(tapFinger) {}
+
+void Driver::tap(ui::Point screen) {
+    m_host.fingerDown(m_tapFinger, screen);
+    m_host.fingerUp(m_tapFinger);
+}
+
+void Driver::tapView(const ui::View& view) {
+    tap(view.convertToWindow(view.bounds().center()));
+}
+
+void Driver::wait(double seconds) {
+    double left = seconds;
+    while (left > 0) {
+        const double step = std::min(left, kFrame);
+        m_clock.advance(step);
+        m_host.tick();
+        left -= step;
+    }
+    m_host.tick();
+}
+
+ui::View* Driver::screenRoot() const {
+    const ui::Window* window = m_host.application().keyWindow();
+    return window == nullptr || window->subviews().empty() ? nullptr : window->subviews().front();
+}
+
+ui::Toolbar& Driver::toolbar() {
+    ui::View* root = screenRoot();
+    ui::Toolbar* found = root == nullptr ? nullptr : findView<ui::Toolbar>(*root, "");
+    if (found == nullptr) {
+        throw Error("there is no toolbar");
+    }
+    return *found;
+}
+
+void Driver::tapItem(int position) {
+    ui::Toolbar& bar = toolbar();
+    const int count = static_cast<int>(bar.items().size());
+    if (position < 1 || position > count || bar.items()[position - 1]->isFlexibleSpace()) {
+        throw Error("there is no toolbar item " + std::to_string(position));
+    }
+    tap(bar.convertToWindow(bar.itemFrame(position - 1).center()));
+}
+
+void Driver::tapButton(const std::string& name) {
+    ui::View* root = screenRoot();
+    const ui::Button* found = root == nullptr ? nullptr : findView<ui::Button>(*root, name);
+    if (found == nullptr) {
+        throw Error("there is no button '" + name + "'");
+    }
+    tapView(*found);
+}
+
+void Driver::tapAlertButton(int index) {
+    const ui::AlertView* shown = m_host.application().visibleAlert();
+    if (shown == nullptr) {
+        throw Error("no alert is shown");
+    }
+    if (index < 0 || index >= shown->numberOfButtons()) {
+        throw Error("the alert has no button " + std::to_string(index));
+    }
+    tap(shown->buttonFrame(index).center());
+}
+
+void Driver::pinch(std::span<const float> scales) {
+    if (scales.empty()) {
+        return;
+    }
+    const auto fingersAt = [](float scale) {
+        const ui::Point centre{ui::Application::kScreenSize.width / 2,
+                               ui::Application::kScreenSize.height / 2};
+        const float half = kPinchDistance / 2 * scale;
+        return std::array{ui::Host::TouchPoint{kPinchFingers[0], {centre.x - half, centre.y}},
+                          ui::Host::TouchPoint{kPinchFingers[1], {centre.x + half, centre.y}}};
+    };
+    m_host.fingersDown(fingersAt(scales.front()));
+    for (const float scale : scales.subspan(1)) {
+        m_host.fingersMove(fingersAt(scale));
+    }
+    m_host.fingersUp(kPinchFingers);
+}
+
+}  // namespace replay

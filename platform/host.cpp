@@ -1,0 +1,92 @@
+#include "platform/host.h"
+
+#include <array>
+
+namespace ui {
+
+Host::Host(Application& application) : m_application(application), m_mouse(application) {}
+
+void Host::fingersDown(std::span<const TouchPoint> points) {
+    m_application.touchesDown(points);
+}
+
+void Host::fingersMove(std::span<const TouchPoint> points) {
+    m_application.touchesMove(points);
+}
+
+void Host::fingersUp(std::span<const int> fingers) {
+    m_application.touchesUp(fingers);
+}
+
+void Host::fingersCancel(std::span<const int> fingers) {
+    m_application.touchesCancel(fingers);
+}
+
+void Host::fingerDown(int finger, Point screen) {
+    fingersDown(std::array{TouchPoint{finger, screen}});
+}
+
+void Host::fingerMove(int finger, Point screen) {
+    fingersMove(std::array{TouchPoint{finger, screen}});
+}
+
+void Host::fingerUp(int finger) {
+    fingersUp(std::array{finger});
+}
+
+void Host::fingerCancel(int finger) {
+    fingersCancel(std::array{finger});
+}
+
+int Host::touchFinger(std::int64_t platformId) {
+    // Platforms hand out large or negative ids; the low bits tell apart the fingers on a screen
+    // and keep clear of the mouse's fingers below kFirstTouchFinger.
+    return MouseFingers::kFirstTouchFinger + static_cast<int>(platformId & 0x3fffffff);
+}
+
+void Host::mouseButton(MouseButton button, bool down, Point screen) {
+    if (button == MouseButton::left) {
+        m_mouse.leftButton(down, screen);
+    } else {
+        m_mouse.rightButton(down, screen);
+    }
+}
+
+void Host::mouseMove(Point screen) {
+    m_mouse.moveTo(screen);
+}
+
+void Host::mouseWheel(float notches) {
+    m_mouse.wheel(notches);
+}
+
+void Host::touchpadPinch(float scale) {
+    m_mouse.pinch(scale);
+}
+
+void Host::mouseCancel() {
+    m_mouse.cancel();
+}
+
+bool Host::isMouseDown(MouseButton button) const {
+    return button == MouseButton::left ? m_mouse.isLeftDown() : m_mouse.isRightDown();
+}
+
+Host::Frame Host::tick() {
+    // 1. Run the completions that are due; while a transition runs this marks the screen changed.
+    // 2. Ask whether more frames are wanted before anything is drawn: a transition that ends
+    //    while this frame is drawn still needs the next frame to show its end.
+    m_application.advance();
+    return {m_application.needsDisplay(), m_application.isAnimating(),
+            m_application.isIdleTimerDisabled()};
+}
+
+void Host::frameShown() {
+    m_application.didDisplay();
+}
+
+void Host::setNeedsDisplay() {
+    m_application.setNeedsDisplay();
+}
+
+}  // namespace ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/application.h"
+#include "platform/mouse.h"
+
+namespace ui {
+
+// All a backend (the desktop window, the browser page, the replay script, the tests) does with
+// the program. Every time the backend wakes up:
+//   1. it turns what happened into the input calls below, in screen points (320 x 480, origin
+//      top left);
+//   2. it calls tick(), which runs what is due by now and says what to do next;
+//   3. if the frame says draw: render::Painter::paint(application(), scale, framebuffer), show
+//      the pixels, frameShown();
+//   4. it sleeps until the next input or, while the frame says animating, the next frame.
+class Host {
+public:
+    using TouchPoint = Application::TouchPoint;
+    enum class MouseButton { left, right };
+    struct Frame {
+        bool draw;          // something changed since the last frame shown
+        bool animating;     // come back soon: a transition moves or its completion is due
+        bool keepScreenOn;  // the program asks that the screen neither dims nor locks
+    };
+
+    explicit Host(Application& application);
+    Application& application() { return m_application; }
+
+    // A finger id names one finger from down to up or cancel. Fingers that change together come
+    // in one call (three fingers landing at once), so the program sees them in one event.
+    void fingersDown(std::span<const TouchPoint> points);
+    void fingersMove(std::span<const TouchPoint> points);
+    void fingersUp(std::span<const int> fingers);
+    void fingersCancel(std::span<const int> fingers);  // the platform took the touches away
+    void fingerDown(int finger, Point screen);
+    void fingerMove(int finger, Point screen);
+    void fingerUp(int finger);
+    void fingerCancel(int finger);
+    // Our finger id for a touch the platform names: an SDL finger id, a DOM Touch.identifier.
+    static int touchFinger(std::int64_t platformId);
+
+    // The mouse as fingers (see MouseFingers): the left button paints, the right one pans.
+    void mouseButton(MouseButton button, bool down, Point screen);
+    void mouseMove(Point screen);
+    void mouseWheel(float notches);   // notches up (positive) zoom in
+    void touchpadPinch(float scale);  // one whole pinch by this factor
+    void mouseCancel();               // the window lost the pointer: release what is held
+    bool isMouseDown(MouseButton button) const;
+
+    // Keys will come here, each calling the command a toolbar item or button calls.
+
+    // Called on every wake-up, after the input; runs the completions due by now.
+    Frame tick();
+    // Called once the frame that tick() asked for is on screen.
+    void frameShown();
+    // Called when what the backend showed was lost (window uncovered, resized, fonts arrived).
+    void setNeedsDisplay();
+
+private:
+    Application& m_application;
+    MouseFingers m_mouse;
+};
+
+}  // namespace ui
