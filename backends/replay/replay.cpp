@@ -67,64 +67,90 @@ ui::Point point(const std::string& x, const std::string& y) {
     return {parseFloat(x), parseFloat(y)};
 }
 
-void writeShot(Player& player, const std::string& path) {
-    render::Framebuffer fb;
-    player.painter.paint(player.host().application(), player.scale, fb);
-    if (!render::writePng(path, fb)) {
-        throw Error("cannot write " + path);
-    }
+// One handler per command, given the words after the command's name.
+void down(Player& p, Arguments a) {
+    p.host().fingerDown(parseInt(a[0]), point(a[1], a[2]));
+}
+void move(Player& p, Arguments a) {
+    p.host().fingerMove(parseInt(a[0]), point(a[1], a[2]));
+}
+void up(Player& p, Arguments a) {
+    p.host().fingerUp(parseInt(a[0]));
+}
+void cancel(Player& p, Arguments a) {
+    p.host().fingerCancel(parseInt(a[0]));
+}
+void tap(Player& p, Arguments a) {
+    p.driver.tap(point(a[0], a[1]));
+}
+void item(Player& p, Arguments a) {
+    p.driver.tapItem(parseInt(a[0]));
+}
+void button(Player& p, Arguments a) {
+    p.driver.tapButton(a[0]);
+}
+void alert(Player& p, Arguments a) {
+    p.driver.tapAlertButton(parseInt(a[0]));
 }
 
-void waitFor(Player& player, const std::string& word) {
-    const float seconds = parseFloat(word);
+void pinch(Player& p, Arguments a) {
+    std::vector<float> scales;
+    for (const std::string& word : a) {
+        scales.push_back(parseFloat(word));
+    }
+    p.driver.pinch(scales);
+}
+
+void wait(Player& p, Arguments a) {
+    const float seconds = parseFloat(a[0]);
     if (!(seconds >= 0 && seconds <= 3600)) {
         throw Error("wait takes 0 to 3600 seconds");
     }
-    player.driver.wait(seconds);
+    p.driver.wait(seconds);
 }
 
-void pinch(Player& player, Arguments words) {
-    std::vector<float> scales;
-    for (const std::string& word : words) {
-        scales.push_back(parseFloat(word));
+void shot(Player& p, Arguments a) {
+    render::Framebuffer fb;
+    p.painter.paint(p.host().application(), p.scale, fb);
+    if (!render::writePng(a[0], fb)) {
+        throw Error("cannot write " + a[0]);
     }
-    player.driver.pinch(scales);
 }
+
+void cells(Player& p, Arguments a) {
+    std::ofstream file = openOutput(a[0]);
+    p.dumps.cells(file);
+}
+
+void state(Player& p, Arguments a) {
+    std::ofstream file = openOutput(a[0]);
+    p.dumps.state(file);
+}
+
+constexpr std::size_t kOneOrMore = 0;
 
 struct Command {
     std::string_view name;
-    std::size_t arguments;  // kOneOrMore: any number but none
+    std::size_t arguments;  // or kOneOrMore
     std::string_view usage;
     void (*perform)(Player&, Arguments);
 };
 
-constexpr std::size_t kOneOrMore = 0;
-
-// clang-format off
 const Command kCommands[] = {
-    {"down", 3, "down ID X Y", [](Player& p, Arguments a) {
-         p.host().fingerDown(parseInt(a[0]), point(a[1], a[2])); }},
-    {"move", 3, "move ID X Y", [](Player& p, Arguments a) {
-         p.host().fingerMove(parseInt(a[0]), point(a[1], a[2])); }},
-    {"up", 1, "up ID", [](Player& p, Arguments a) { p.host().fingerUp(parseInt(a[0])); }},
-    {"cancel", 1, "cancel ID", [](Player& p, Arguments a) {
-         p.host().fingerCancel(parseInt(a[0])); }},
-    {"tap", 2, "tap X Y", [](Player& p, Arguments a) { p.driver.tap(point(a[0], a[1])); }},
+    {"down", 3, "down ID X Y", down},
+    {"move", 3, "move ID X Y", move},
+    {"up", 1, "up ID", up},
+    {"cancel", 1, "cancel ID", cancel},
+    {"tap", 2, "tap X Y", tap},
     {"pinch", kOneOrMore, "pinch S1 S2 ...", pinch},
-    {"wait", 1, "wait SECONDS", [](Player& p, Arguments a) { waitFor(p, a[0]); }},
-    {"item", 1, "item N", [](Player& p, Arguments a) { p.driver.tapItem(parseInt(a[0])); }},
-    {"button", 1, "button NAME", [](Player& p, Arguments a) { p.driver.tapButton(a[0]); }},
-    {"alert", 1, "alert N", [](Player& p, Arguments a) {
-         p.driver.tapAlertButton(parseInt(a[0])); }},
-    {"shot", 1, "shot FILE", [](Player& p, Arguments a) { writeShot(p, a[0]); }},
-    {"cells", 1, "cells FILE", [](Player& p, Arguments a) {
-         std::ofstream file = openOutput(a[0]);
-         p.dumps.cells(file); }},
-    {"state", 1, "state FILE", [](Player& p, Arguments a) {
-         std::ofstream file = openOutput(a[0]);
-         p.dumps.state(file); }},
+    {"wait", 1, "wait SECONDS", wait},
+    {"item", 1, "item N", item},
+    {"button", 1, "button NAME", button},
+    {"alert", 1, "alert N", alert},
+    {"shot", 1, "shot FILE", shot},
+    {"cells", 1, "cells FILE", cells},
+    {"state", 1, "state FILE", state},
 };
-// clang-format on
 
 void perform(Player& player, const std::vector<std::string>& words) {
     const Arguments arguments = Arguments(words).subspan(1);

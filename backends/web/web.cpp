@@ -27,15 +27,6 @@
 #include "render/painter.h"
 #include "render/text.h"
 
-namespace web {
-
-namespace {
-
-constexpr const char* kCanvas = "#canvas";
-// The most device pixels per point we draw at (960 x 1440, 5.5 MB); a denser screen gets the
-// frame scaled up, which a phone's eye cannot tell from more pixels.
-constexpr int kMaxScale = 3;
-
 // The page's side, in library_vorlane.js.
 extern "C" {
 // Shows a frame of width x height RGBA pixels.
@@ -47,6 +38,15 @@ void vorlane_canvas_origin(double* left, double* top);
 // Holds or lets go of a screen wake lock, where the browser has one.
 void vorlane_keep_screen_on(bool on);
 }
+
+namespace web {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// The most device pixels per point we draw at (960 x 1440, 5.5 MB); a denser screen gets the
+// frame scaled up, which a phone's eye cannot tell from more pixels.
+constexpr int kMaxScale = 3;
 
 class WebLoop {
 public:
