@@ -1,0 +1,521 @@
+#include "document/png_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "document/crc32.h"
+#include "document/document.h"
+#include "document/inflate.h"
+
+namespace document {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+struct Chunk {
+    std::string_view type;
+    std::span<const std::uint8_t> data;
+    bool intact = true;  // the checksum matches
+};
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+bool isLetter(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A pass of Adam7 interlacing, or the whole picture: the pixels at (x0 + i * dx, y0 + j * dy).
+struct Pass {
+    int x0, y0, dx, dy;
+};
+constexpr Pass kWholePicture{0, 0, 1, 1};
+constexpr std::array<Pass, 7> kAdam7{{{0, 0, 8, 8},
+                                      {4, 0, 8, 8},
+                                      {0, 4, 4, 8},
+                                      {2, 0, 4, 4},
+                                      {0, 2, 2, 4},
+                                      {1, 0, 2, 2},
+                                      {0, 1, 1, 2}}};
+
+// Undoes a row's filter in place; `prior` is the unfiltered row above (zeros for the first).
+void unfilter(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step,
+              int filter) {
+    switch (filter) {
+        case 1:
+            for (std::size_t i = step; i < length; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + row[i - step]);
+            }
+            break;
+        case 2:
+            for (std::size_t i = 0; i < length; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+            }
+            break;
+        case 3:
+            for (std::size_t i = 0; i < length; ++i) {
+                const int left = i >= step ? row[i - step] : 0;
+                row[i] = static_cast<std::uint8_t>(row[i] + (left + prior[i]) / 2);
+            }
+            break;
+        case 4:
+            for (std::size_t i = 0; i < length; ++i) {
+                const int a = i >= step ? row[i - step] : 0;
+                const int b = prior[i];
+                const int c = i >= step ? prior[i - step] : 0;
+                const int pa = std::abs(b - c);
+                const int pb = std::abs(a - c);
+                const int pc = std::abs(a + b - 2 * c);
+                const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                row[i] = static_cast<std::uint8_t>(row[i] + predicted);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+class PngReader {
+public:
+    explicit PngReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+
+    Picture read();
+
+private:
+    bool readFile();
+    std::optional<Chunk> nextChunk();
+    bool readHeader(const Chunk& chunk);
+    bool readOther(const Chunk& chunk, bool beforeImage);
+    void readTransparency(const Chunk& chunk);
+    bool readImage(const Chunk& first);
+    std::span<const std::uint8_t> nextImagePiece();
+    bool readPass(Inflater& inflater, const Pass& pass);
+    void sampleRow(const std::uint8_t* row, const Pass& pass, int y);
+    std::uint32_t sample(const std::uint8_t* row, int index) const;
+    std::uint8_t toByte(std::uint32_t sample) const;
+    Pixel pixelAt(const std::uint8_t* row, int i);
+    bool fail(std::string reason);
+    std::string sizeText() const;
+
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_at = kSignature.size();
+    Picture m_picture;
+
+    int m_width = 0;
+    int m_height = 0;
+    int m_scale = 0;
+    int m_depth = 0;
+    int m_colourType = 0;
+    bool m_interlaced = false;
+    int m_channels = 0;
+
+    std::array<Pixel, 256> m_palette{};
+    int m_paletteSize = 0;
+    // A grey or RGB picture's one transparent colour, at the picture's own bit depth.
+    std::optional<std::array<std::uint32_t, 3>> m_transparentKey;
+    bool m_indexMissing = false;
+
+    // Image data: the first chunk's data until handed out, then the chunk that ended it.
+    std::span<const std::uint8_t> m_firstImageData;
+    bool m_imageDataEnded = false;
+    std::optional<Chunk> m_afterImage;
+    std::vector<std::uint8_t> m_previousRow;
+    std::vector<std::uint8_t> m_row;
+};
+
+bool PngReader::fail(std::string reason) {
+    if (m_picture.error.empty()) {
+        m_picture.error = std::move(reason);
+    }
+    return false;
+}
+
+std::string PngReader::sizeText() const {
+    return std::to_string(m_width) + " x " + std::to_string(m_height) + " picture";
+}
+
+std::optional<Chunk> PngReader::nextChunk() {
+    if (m_bytes.size() - m_at < 12) {
+        fail("the file is cut short");
+        return std::nullopt;
+    }
+    const std::uint8_t* start = m_bytes.data() + m_at;
+    const std::uint32_t length = bigEndian32(start);
+    if (length > kMaxChunkLength) {
+        fail("the file is damaged (a chunk length out of range)");
+        return std::nullopt;
+    }
+    if (!std::all_of(start + 4, start + 8, isLetter)) {
+        fail("the file is damaged (a chunk with an invalid name)");
+        return std::nullopt;
+    }
+    if (m_bytes.size() - m_at - 12 < length) {
+        fail("the file is cut short");
+        return std::nullopt;
+    }
+    Chunk chunk;
+    chunk.type = std::string_view(reinterpret_cast<const char*>(start + 4), 4);
+    chunk.data = m_bytes.subspan(m_at + 8, length);
+    chunk.intact = crc32(m_bytes.subspan(m_at + 4, length + 4)) == bigEndian32(start + 8 + length);
+    m_at += 12 + std::size_t{length};
+    // A chunk whose name starts with a capital letter is critical: the picture cannot be read
+    // without it.
+    const bool critical = (chunk.type[0] & 0x20) == 0;
+    if (critical && !chunk.intact) {
+        fail("a damaged chunk (bad checksum) in " + std::string(chunk.type));
+        return std::nullopt;
+    }
+    return chunk;
+}
+
+Picture PngReader::read() {
+    readFile();
+    return std::move(m_picture);
+}
+
+// Reads the file in order, stopping at the first fault:
+// 1. the signature;
+// 2. the header, whose picture size is checked before anything else is read;
+// 3. the chunks before the image data (palette, transparency, exact colours);
+// 4. the image data, decompressed and unfiltered row by row, keeping only the sampled pixels;
+// 5. the chunks after it, up to IEND.
+bool PngReader::readFile() {
+    if (m_bytes.empty()) {
+        return fail("the file is empty");
+    }
+    const std::span<const std::uint8_t> head =
+        m_bytes.first(std::min(m_bytes.size(), kSignature.size()));
+    if (!std::equal(head.begin(), head.end(), kSignature.begin())) {
+        return fail("not a PNG file");
+    }
+    if (m_bytes.size() < kSignature.size()) {
+        return fail("the file is cut short");
+    }
+    std::optional<Chunk> chunk = nextChunk();
+    if (!chunk || !readHeader(*chunk)) {
+        return false;
+    }
+    while ((chunk = nextChunk()) && chunk->type != "IDAT") {
+        if (chunk->type == "IEND") {
+            return fail("the file holds no image data");
+        }
+        if (!readOther(*chunk, true)) {
+            return false;
+        }
+    }
+    if (!chunk) {
+        return false;
+    }
+    if (m_colourType == 3 && m_paletteSize == 0) {
+        return fail("the palette (PLTE) is missing");
+    }
+    if (!readImage(*chunk)) {
+        return false;
+    }
+    for (chunk = std::exchange(m_afterImage, std::nullopt); chunk; chunk = nextChunk()) {
+        if (chunk->type == "IEND") {
+            return chunk->data.empty() || fail("the file is damaged (IEND holds data)");
+        }
+        if (chunk->type == "IDAT") {
+            return fail("the image data is split by other chunks");
+        }
+        if (!readOther(*chunk, false)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool PngReader::readHeader(const Chunk& chunk) {
+    if (chunk.type != "IHDR") {
+        return fail("the picture header (IHDR) is missing");
+    }
+    if (chunk.data.size() != 13) {
+        return fail("the picture header (IHDR) has the wrong length");
+    }
+    const std::uint8_t* d = chunk.data.data();
+    const std::uint32_t width = bigEndian32(d);
+    const std::uint32_t height = bigEndian32(d + 4);
+    m_depth = d[8];
+    m_colourType = d[9];
+    const int compression = d[10];
+    const int filterMethod = d[11];
+    const int interlace = d[12];
+
+    constexpr std::array<int, 7> kChannels{1, 0, 3, 1, 2, 0, 4};
+    constexpr std::array<int, 7> kDepths{
+        1 | 2 | 4 | 8 | 16, 0, 8 | 16, 1 | 2 | 4 | 8, 8 | 16, 0, 8 | 16};
+    if (m_colourType >= 7 || kChannels[m_colourType] == 0) {
+        return fail("the picture header (IHDR) gives an unknown colour type (" +
+                    std::to_string(m_colourType) + ")");
+    }
+    if (m_depth > 16 || (m_depth & (m_depth - 1)) != 0 || (kDepths[m_colourType] & m_depth) == 0) {
+        return fail("the picture header (IHDR) gives bit depth " + std::to_string(m_depth) +
+                    ", which colour type " + std::to_string(m_colourType) + " does not allow");
+    }
+    if (compression != 0) {
+        return fail("the picture header (IHDR) gives an unknown compression method (" +
+                    std::to_string(compression) + ")");
+    }
+    if (filterMethod != 0) {
+        return fail("the picture header (IHDR) gives an unknown filter method (" +
+                    std::to_string(filterMethod) + ")");
+    }
+    if (interlace > 1) {
+        return fail("the picture header (IHDR) gives an unknown interlace method (" +
+                    std::to_string(interlace) + ")");
+    }
+    const std::uint32_t scale = width / kColumns;
+    if (width % kColumns != 0 || scale < 1 || scale > kMaxScale || height != scale * kRows) {
+        return fail("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels; a document is 40 x 60 pixels or a whole multiple of that up to " +
+                    std::to_string(kColumns * kMaxScale) + " x " +
+                    std::to_string(kRows * kMaxScale));
+    }
+    m_width = static_cast<int>(width);
+    m_height = static_cast<int>(height);
+    m_scale = static_cast<int>(scale);
+    m_interlaced = interlace == 1;
+    m_channels = kChannels[m_colourType];
+    return true;
+}
+
+// Any chunk but IHDR, IDAT and IEND. Unknown ancillary chunks, and ancillary chunks with a bad
+// checksum, are passed over.
+bool PngReader::readOther(const Chunk& chunk, bool beforeImage) {
+    if (chunk.type == "IHDR") {
+        return fail("the file has a second picture header (IHDR)");
+    }
+    if (chunk.type == "PLTE") {
+        if (!beforeImage) {
+            return fail("the palette (PLTE) comes after the image data");
+        }
+        if (m_paletteSize > 0) {
+            return fail("the file has a second palette (PLTE)");
+        }
+        if (m_colourType == 0 || m_colourType == 4) {
+            return fail("a grey picture has a palette (PLTE)");
+        }
+        if (chunk.data.empty() || chunk.data.size() % 3 != 0 || chunk.data.size() > 768) {
+            return fail("the palette (PLTE) has the wrong length");  // 1 to 256 colours
+        }
+        m_paletteSize = static_cast<int>(chunk.data.size() / 3);
+        for (std::size_t i = 0; i < std::size_t(m_paletteSize); ++i) {
+            m_palette[i] = {chunk.data[3 * i], chunk.data[3 * i + 1], chunk.data[3 * i + 2], 255};
+        }
+        return true;
+    }
+    if (chunk.type == std::string_view(kExactChunkType.data(), kExactChunkType.size())) {
+        if (m_picture.exactChunks++ == 0) {
+            m_picture.exactIntact = chunk.intact;
+            m_picture.exactData = chunk.data;
+        }
+        return true;
+    }
+    if ((chunk.type[0] & 0x20) == 0) {
+        return fail("the file needs a kind of chunk this program cannot read (" +
+                    std::string(chunk.type) + ")");
+    }
+    if (chunk.type == "tRNS" && beforeImage && chunk.intact) {
+        readTransparency(chunk);
+    }
+    return true;
+}
+
+// Transparency: an alpha for each palette entry, or the one colour of a grey or RGB picture that
+// stands for transparent. A tRNS that does not fit the picture is passed over.
+void PngReader::readTransparency(const Chunk& chunk) {
+    const std::span<const std::uint8_t> d = chunk.data;
+    if (m_colourType == 3 && m_paletteSize > 0 && d.size() <= std::size_t(m_paletteSize)) {
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            m_palette[i][3] = d[i];
+        }
+    } else if (m_colourType == 0 && d.size() == 2) {
+        const std::uint32_t grey = std::uint32_t{d[0]} << 8 | d[1];
+        m_transparentKey = std::array<std::uint32_t, 3>{grey, grey, grey};
+    } else if (m_colourType == 2 && d.size() == 6) {
+        m_transparentKey = std::array<std::uint32_t, 3>{std::uint32_t{d[0]} << 8 | d[1],
+                                                        std::uint32_t{d[2]} << 8 | d[3],
+                                                        std::uint32_t{d[4]} << 8 | d[5]};
+    }
+}
+
+// The compressed image data, one IDAT chunk at a time; empty at the first other chunk, which is
+// kept for the walk that follows, or at a broken chunk.
+std::span<const std::uint8_t> PngReader::nextImagePiece() {
+    if (!m_firstImageData.empty()) {
+        return std::exchange(m_firstImageData, {});
+    }
+    while (!m_imageDataEnded) {
+        std::optional<Chunk> chunk = nextChunk();
+        if (!chunk || chunk->type != "IDAT") {
+            m_imageDataEnded = true;
+            m_afterImage = chunk;
+        } else if (!chunk->data.empty()) {
+            return chunk->data;
+        }
+    }
+    return {};
+}
+
+bool PngReader::readImage(const Chunk& first) {
+    m_firstImageData = first.data;
+    Inflater inflater([this] { return nextImagePiece(); });
+    m_picture.pixels.assign(kCellCount, Pixel{});
+    const std::size_t widestRow = (std::size_t(m_width) * m_channels * m_depth + 7) / 8 + 1;
+    m_previousRow.assign(widestRow, 0);
+    m_row.assign(widestRow, 0);
+
+    const std::span<const Pass> passes =
+        m_interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(&kWholePicture, 1);
+    for (const Pass& pass : passes) {
+        if (!readPass(inflater, pass)) {
+            return false;
+        }
+    }
+    std::uint8_t extra = 0;
+    if (inflater.read({&extra, 1}) != 0) {
+        return fail("there is more image data than a " + sizeText() + " holds");
+    }
+    if (inflater.status() == Inflater::Status::finished && inflater.inputFollows()) {
+        return fail("there is more image data than a " + sizeText() + " holds");
+    }
+    if (!m_picture.error.empty()) {
+        return false;
+    }
+    switch (inflater.status()) {
+        case Inflater::Status::finished:
+            return true;
+        case Inflater::Status::truncated:
+            return fail("the compressed image data is cut short");
+        default:
+            return fail("the compressed image data is damaged (" + std::string(inflater.reason()) +
+                        ")");
+    }
+}
+
+bool PngReader::readPass(Inflater& inflater, const Pass& pass) {
+    const int width = m_width > pass.x0 ? (m_width - pass.x0 + pass.dx - 1) / pass.dx : 0;
+    const int height = m_height > pass.y0 ? (m_height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+    if (width == 0 || height == 0) {
+        return true;
+    }
+    const int bitsPerPixel = m_channels * m_depth;
+    const std::size_t rowLength = (std::size_t(width) * bitsPerPixel + 7) / 8;
+    const std::size_t step = std::max(1, bitsPerPixel / 8);
+    std::fill(m_previousRow.begin(), m_previousRow.end(), 0);
+    for (int j = 0; j < height; ++j) {
+        // A row is its filter type byte, then its pixels.
+        if (inflater.read({m_row.data(), rowLength + 1}) != rowLength + 1) {
+            if (!m_picture.error.empty()) {
+                return false;
+            }
+            switch (inflater.status()) {
+                case Inflater::Status::truncated:
+                    return fail("the compressed image data is cut short");
+                case Inflater::Status::damaged:
+                    return fail("the compressed image data is damaged (" +
+                                std::string(inflater.reason()) + ")");
+                default:
+                    return fail("there is too little image data for a " + sizeText());
+            }
+        }
+        const int filter = m_row[0];
+        if (filter > 4) {
+            return fail("the image data is damaged (an unknown row filter)");
+        }
+        unfilter(m_row.data() + 1, m_previousRow.data() + 1, rowLength, step, filter);
+        const int y = pass.y0 + j * pass.dy;
+        if (y % m_scale == m_scale / 2) {
+            sampleRow(m_row.data() + 1, pass, y);
+            if (m_indexMissing) {
+                return fail("a pixel uses a colour missing from the palette");
+            }
+        }
+        std::swap(m_row, m_previousRow);
+    }
+    return true;
+}
+
+// Keeps the pixels of this row that are the centre of a cell's block.
+void PngReader::sampleRow(const std::uint8_t* row, const Pass& pass, int y) {
+    const int cellRow = y / m_scale;
+    for (int column = 0; column < kColumns; ++column) {
+        const int x = column * m_scale + m_scale / 2;
+        if (x >= pass.x0 && (x - pass.x0) % pass.dx == 0) {
+            m_picture.pixels[column + cellRow * kColumns] = pixelAt(row, (x - pass.x0) / pass.dx);
+        }
+    }
+}
+
+// Sample `index` of a row (pixel * channels + channel), at the picture's bit depth.
+std::uint32_t PngReader::sample(const std::uint8_t* row, int index) const {
+    switch (m_depth) {
+        case 16:
+            return std::uint32_t{row[2 * std::size_t(index)]} << 8 |
+                   row[2 * std::size_t(index) + 1];
+        case 8:
+            return row[index];
+        default: {
+            const int bit = index * m_depth;
+            return (row[bit / 8] >> (8 - m_depth - bit % 8)) & ((1u << m_depth) - 1);
+        }
+    }
+}
+
+// A sample brought to 8 bits: 16-bit samples keep their high byte; 1, 2 and 4-bit samples are
+// spread over 0...255 exactly (x 255, x 85, x 17).
+std::uint8_t PngReader::toByte(std::uint32_t sample) const {
+    if (m_depth == 16) {
+        return static_cast<std::uint8_t>(sample >> 8);
+    }
+    return static_cast<std::uint8_t>(sample * 255 / ((1u << m_depth) - 1));
+}
+
+Pixel PngReader::pixelAt(const std::uint8_t* row, int i) {
+    switch (m_colourType) {
+        case 0: {
+            const std::uint32_t grey = sample(row, i);
+            const bool clear = m_transparentKey && (*m_transparentKey)[0] == grey;
+            const std::uint8_t level = toByte(grey);
+            return {level, level, level, std::uint8_t(clear ? 0 : 255)};
+        }
+        case 2: {
+            const std::array<std::uint32_t, 3> rgb{sample(row, 3 * i), sample(row, 3 * i + 1),
+                                                   sample(row, 3 * i + 2)};
+            const bool clear = m_transparentKey && *m_transparentKey == rgb;
+            return {toByte(rgb[0]), toByte(rgb[1]), toByte(rgb[2]), std::uint8_t(clear ? 0 : 255)};
+        }
+        case 3: {
+            const std::uint32_t index = sample(row, i);
+            if (index >= std::uint32_t(m_paletteSize)) {
+                m_indexMissing = true;
+                return {};
+            }
+            return m_palette[index];
+        }
+        case 4: {
+            const std::uint8_t level = toByte(sample(row, 2 * i));
+            return {level, level, level, toByte(sample(row, 2 * i + 1))};
+        }
+        default:
+            return {toByte(sample(row, 4 * i)), toByte(sample(row, 4 * i + 1)),
+                    toByte(sample(row, 4 * i + 2)), toByte(sample(row, 4 * i + 3))};
+    }
+}
+
+}  // namespace
+
+Picture readPicture(std::span<const std::uint8_t> bytes) {
+    return PngReader(bytes).read();
+}
+
+}  // namespace document
