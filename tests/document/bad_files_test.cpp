@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "document/document.h"
@@ -259,6 +260,33 @@ TEST(BadFiles, EveryPrefixOfAFileIsCutShort) {
             ASSERT_EQ(result.error, "the file is cut short") << "prefix of " << length;
             ASSERT_TRUE(result.cells.empty());
         }
+    }
+}
+
+// Damage inside chunks whose checksums still match, so that it reaches the decompressor, the row
+// filters and the palette: every result is a clean refusal or a full document.
+TEST(BadFiles, DamageBehindGoodChecksumsIsRefusedOrRead) {
+    std::vector<ui::Color> cells(document::kCellCount, ui::Color::grayColor());
+    cells[3] = ui::Color::rgb(0.2f, 0.9f, 0.4f, 1);
+    const Bytes files[] = {kSmall, readFile(fixturePath("palette_trns.png")),
+                           readFile(fixturePath("rgba8_adam7.png")),
+                           readFile(fixturePath("rgba16.png")), document::encode(cells)};
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        const Bytes& file = files[round % std::size(files)];
+        std::vector<PngChunk> chunks = chunksOf(file);
+        PngChunk& chunk = chunks[random() % chunks.size()];
+        if (chunk.data.empty()) {
+            continue;
+        }
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < changes; ++i) {
+            chunk.data[random() % chunk.data.size()] ^=
+                static_cast<std::uint8_t>(1 + random() % 255);
+        }
+        const document::Result result = document::decode(pngOf(chunks));
+        ASSERT_EQ(result.ok() ? std::size_t(document::kCellCount) : 0u, result.cells.size())
+            << "round " << round << ": " << result.error;
     }
 }
 

@@ -82,16 +82,15 @@ std::vector<Data> sampleData() {
         const std::string word = words[random() % 7];
         text.insert(text.end(), word.begin(), word.end());
     }
-    // Long runs, and a pattern repeating beyond the 32 KiB window.
+    // Long runs, and a long stretch repeated from 32700 bytes back, near the end of the window.
     Bytes runs;
     for (int i = 0; i < 200; ++i) {
         runs.insert(runs.end(), 1 + random() % 600, static_cast<std::uint8_t>(random() % 3));
     }
-    Bytes farRepeat(40000);
-    for (std::uint8_t& byte : farRepeat) {
-        byte = static_cast<std::uint8_t>(random());
-    }
-    farRepeat.insert(farRepeat.end(), farRepeat.begin() + 9000, farRepeat.begin() + 39000);
+    Bytes farRepeat(70000);
+    std::generate(farRepeat.begin(), farRepeat.begin() + 40000,
+                  [&] { return static_cast<std::uint8_t>(random()); });
+    std::copy(farRepeat.begin() + 7300, farRepeat.begin() + 37300, farRepeat.begin() + 40000);
     return {{"empty", {}},  {"one byte", {42}}, {"noise", noise},
             {"text", text}, {"runs", runs},     {"far repeat", farRepeat}};
 }
@@ -254,6 +253,21 @@ TEST(Inflate, TellsWhetherInputFollowsTheStream) {
         EXPECT_EQ(inflater.read(out), 500u);
         EXPECT_EQ(inflater.status(), Status::finished);
         EXPECT_EQ(inflater.inputFollows(), extra);
+    }
+}
+
+TEST(Inflate, NoiseAfterAGoodHeaderEndsInAFailure) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 2000; ++round) {
+        Bytes stream{0x78, 0x9C};
+        const std::size_t length = 1 + random() % 300;
+        for (std::size_t i = 0; i < length; ++i) {
+            stream.push_back(static_cast<std::uint8_t>(random()));
+        }
+        const Inflated out = inflateAll(stream);
+        // Random bits could form a whole stream, but its checksum would not match too.
+        EXPECT_NE(out.status, Status::finished) << "round " << round;
+        EXPECT_NE(out.status, Status::running) << "round " << round;
     }
 }
 
