@@ -14,6 +14,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-include)
 file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/web-include/stb SYMBOLIC)
 target_include_directories(vorlane_platform SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 target_include_directories(vorlane_render SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
+target_include_directories(vorlane_document SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 
 # The browser backend links the platform and the renderer, never the program.
 add_library(vorlane_web STATIC
@@ -28,7 +29,8 @@ target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web)
 set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VORLANE_WEB_DIR})
 
 # Small beats fast here: the download is what a phone waits for.
-foreach(target vorlane_platform vorlane_render vorlane_program vorlane_app vorlane_web vorlane)
+foreach(target vorlane_platform vorlane_render vorlane_document vorlane_program vorlane_app
+               vorlane_web vorlane)
   target_compile_options(${target} PRIVATE -O2)
 endforeach()
 
