@@ -20,48 +20,43 @@ std::optional<int> toCell(float position, double scale) {
 
 // --- Tool commands ---
 
-void vorlaneViewController::do_paint() {
+// Remembers the tool in use, switches to the chosen one and closes the option buttons; the brush
+// and the rubber then show their own.
+void vorlaneViewController::chooseTool(int mode, void (vorlaneViewController::*showOptions)()) {
     lastPaintMode = paintMode;
-    paintMode = kDraw;
+    paintMode = mode;
     hideAllOptions();
-    showDrawOptions();
+    if (showOptions != nullptr) {
+        (this->*showOptions)();
+    }
+}
+
+void vorlaneViewController::do_paint() {
+    chooseTool(kDraw, &vorlaneViewController::showDrawOptions);
 }
 
 void vorlaneViewController::do_line() {
-    lastPaintMode = paintMode;
-    paintMode = kLine;
-    hideAllOptions();
+    chooseTool(kLine);
 }
 
 void vorlaneViewController::do_rubber() {
-    lastPaintMode = paintMode;
-    paintMode = kRubber;
-    hideAllOptions();
-    showRubberOptions();
+    chooseTool(kRubber, &vorlaneViewController::showRubberOptions);
 }
 
 void vorlaneViewController::do_outline() {
-    lastPaintMode = paintMode;
-    paintMode = kOutline;
-    hideAllOptions();
+    chooseTool(kOutline);
 }
 
 void vorlaneViewController::do_textur() {
-    lastPaintMode = paintMode;
-    paintMode = kTexture;
-    hideAllOptions();
+    chooseTool(kTexture);
 }
 
 void vorlaneViewController::do_3d() {
-    lastPaintMode = paintMode;
-    paintMode = k3D;
-    hideAllOptions();
+    chooseTool(k3D);
 }
 
 void vorlaneViewController::do_floodfill() {
-    lastPaintMode = paintMode;
-    paintMode = kFloodFill;
-    hideAllOptions();
+    chooseTool(kFloodFill);
 }
 
 void vorlaneViewController::do_getcolor() {

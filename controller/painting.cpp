@@ -20,39 +20,50 @@ std::array<float, 3> redGreenBlue(const ui::Color& color) {
 
 // --- Line ---
 
+namespace {
+
+// One coordinate of a line: where it starts and ends, and how many cells the grid has along it.
+struct Axis {
+    std::int64_t start;
+    std::int64_t end;
+    int cells;
+};
+
+// Steps along the driving axis and works out the other coordinate of each step; plot gets both
+// wherever the other coordinate lies on the grid.
+template <class Plot>
+void walkLine(Axis driving, Axis other, Plot plot) {
+    const double e = static_cast<double>(driving.end - driving.start) + 0.01;
+    // Steps outside the grid would be passed over anyway; skipping them keeps far-away start
+    // points cheap without changing which cells are written, or their order.
+    const std::int64_t first = std::max<std::int64_t>(std::min(driving.start, driving.end), 0);
+    const std::int64_t last =
+        std::min<std::int64_t>(std::max(driving.start, driving.end), driving.cells);
+    for (std::int64_t step = first; step < last; ++step) {
+        // The product in double equals the int product wherever that does not overflow.
+        const double product =
+            static_cast<double>(other.end - other.start) * static_cast<double>(step - driving.end);
+        const double derived = product / e + static_cast<double>(other.end);
+        if (derived > -1.0 && derived < static_cast<double>(other.cells)) {
+            plot(step, static_cast<std::int64_t>(derived));
+        }
+    }
+}
+
+}  // namespace
+
 void vorlaneViewController::line(int line, int ycoord_alt, int xcoord, int ycoord, ui::Color col) {
-    const std::int64_t a = line;
-    const std::int64_t b = ycoord_alt;
-    const std::int64_t c = xcoord;
-    const std::int64_t d = ycoord;
-    // Comparing the distances compares their squares without overflow at any int coordinates.
-    if (std::llabs(a - c) > std::llabs(b - d)) {
-        const double e = static_cast<double>(c - a) + 0.01;
-        // Columns outside the grid would be passed over anyway; skipping them keeps far-away
-        // start points cheap without changing which cells are written, or their order.
-        const std::int64_t first = std::max<std::int64_t>(std::min(a, c), 0);
-        const std::int64_t last = std::min<std::int64_t>(std::max(a, c), width);
-        for (std::int64_t i = first; i < last; ++i) {
-            // The product in double equals the int product wherever that does not overflow.
-            const double product = static_cast<double>(d - b) * static_cast<double>(i - c);
-            const double derived = product / e + static_cast<double>(d);
-            if (derived > -1.0 && derived < static_cast<double>(height)) {
-                const auto r = static_cast<std::int64_t>(derived);
-                setCellColor(cellIndex(static_cast<int>(i), static_cast<int>(r)), col);
-            }
-        }
+    const Axis columns{line, xcoord, width};
+    const Axis rows{ycoord_alt, ycoord, height};
+    const auto plot = [&](std::int64_t column, std::int64_t row) {
+        setCellColor(cellIndex(static_cast<int>(column), static_cast<int>(row)), col);
+    };
+    // The longer distance drives; comparing the distances compares their squares without
+    // overflow at any int coordinates.
+    if (std::llabs(columns.start - columns.end) > std::llabs(rows.start - rows.end)) {
+        walkLine(columns, rows, plot);
     } else {
-        const double e = static_cast<double>(d - b) + 0.01;
-        const std::int64_t first = std::max<std::int64_t>(std::min(b, d), 0);
-        const std::int64_t last = std::min<std::int64_t>(std::max(b, d), height);
-        for (std::int64_t j = first; j < last; ++j) {
-            const double product = static_cast<double>(c - a) * static_cast<double>(j - d);
-            const double derived = product / e + static_cast<double>(c);
-            if (derived > -1.0 && derived < static_cast<double>(width)) {
-                const auto column = static_cast<std::int64_t>(derived);
-                setCellColor(cellIndex(static_cast<int>(column), static_cast<int>(j)), col);
-            }
-        }
+        walkLine(rows, columns, [&](std::int64_t row, std::int64_t column) { plot(column, row); });
     }
 }
 
@@ -131,12 +142,9 @@ void vorlaneViewController::thread_fill3d(int xcoord, int ycoord) {
 
 namespace {
 
-struct BevelShades {
-    ui::Color light;
-    ui::Color lighter;
-    ui::Color dark;
-    ui::Color darker;
-};
+// The shade of a bevelled cell; the four lit and shaded ones index BevelShades.
+enum class Shade { light, lighter, dark, darker, region };
+using BevelShades = std::array<ui::Color, 4>;
 
 // Brightness moves up and down while the colour differences stay; each step in the precision
 // that keeps results equal to the program's earlier shades, since colours compare exactly.
@@ -156,39 +164,19 @@ BevelShades bevelShades(const ui::Color& start) {
         const float blue = y + blueDifference;
         return ui::Color::rgb(red, green, blue, 1.0f);
     };
+    // Each shade's brightness is the previous one's moved by a step: light, lighter, dark, darker.
+    constexpr std::array<float, 4> kSteps = {0.2f, 0.2f, -0.6f, -0.2f};
     float running = brightness;
     BevelShades shades;
-    running += 0.2f;
-    shades.light = shade(running);
-    running += 0.2f;
-    shades.lighter = shade(running);
-    running += -0.6f;
-    shades.dark = shade(running);
-    running += -0.2f;
-    shades.darker = shade(running);
+    for (std::size_t i = 0; i < shades.size(); ++i) {
+        running += kSteps[i];
+        shades[i] = shade(running);
+    }
     return shades;
 }
 
-}  // namespace
-
-namespace {
-
-enum class Shade { region, light, lighter, dark, darker };
-
 const ui::Color& colorOf(Shade shade, const BevelShades& shades, const ui::Color& region) {
-    switch (shade) {
-        case Shade::light:
-            return shades.light;
-        case Shade::lighter:
-            return shades.lighter;
-        case Shade::dark:
-            return shades.dark;
-        case Shade::darker:
-            return shades.darker;
-        case Shade::region:
-            break;
-    }
-    return region;
+    return shade == Shade::region ? region : shades[static_cast<std::size_t>(shade)];
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ private:
     void finishOutline();
     void finishFill3d();
 
-    // Touches
+    // Tools and touches
+    void chooseTool(int mode, void (vorlaneViewController::*showOptions)() = nullptr);
     void panStart(ui::Point position);
     void panStep(ui::Point position);
     void palettePick(ui::Point position);

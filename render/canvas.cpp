@@ -94,6 +94,36 @@ void fillRoundedRect(Framebuffer& fb, DeviceRect rect, float radius, Rgba color,
     }
 }
 
+void fillRoundedRectSharp(Framebuffer& fb, DeviceRect rect, float radius, Rgba color, int firstRow,
+                          int endRow) {
+    if (!std::isfinite(rect.x0) || !std::isfinite(rect.y0) || !std::isfinite(rect.x1) ||
+        !std::isfinite(rect.y1)) {
+        return;
+    }
+    // Whole pixels around the rectangle, inside the framebuffer; the test below decides.
+    const auto bound = [](float edge, int limit) {
+        return static_cast<int>(std::clamp(edge, 0.0f, static_cast<float>(limit)));
+    };
+    const int top = std::max(firstRow, bound(std::floor(rect.y0), fb.height));
+    const int bottom = std::min(endRow, bound(std::ceil(rect.y1), fb.height));
+    const int left = bound(std::floor(rect.x0), fb.width);
+    const int right = bound(std::ceil(rect.x1), fb.width);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            if (px < rect.x0 || py < rect.y0 || px > rect.x1 || py > rect.y1) {
+                continue;
+            }
+            const float dx = std::max({rect.x0 + radius - px, 0.0f, px - (rect.x1 - radius)});
+            const float dy = std::max({rect.y0 + radius - py, 0.0f, py - (rect.y1 - radius)});
+            if (dx * dx + dy * dy <= radius * radius) {
+                blendPixel(fb, x, y, color, 1.0f);
+            }
+        }
+    }
+}
+
 void drawImage(Framebuffer& fb, DeviceRect rect, const ui::Image& image, float opacity) {
     if (image.width <= 0 || image.height <= 0 || opacity <= 0) {
         return;

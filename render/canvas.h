@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "platform/image.h"
 #include "render/framebuffer.h"
 
@@ -17,6 +19,11 @@ struct DeviceRect {
 // so rectangles that share an edge leave neither a gap nor an overlap.
 void fillRect(Framebuffer& fb, DeviceRect rect, Rgba color, float opacity);
 void fillRoundedRect(Framebuffer& fb, DeviceRect rect, float radius, Rgba color, float opacity);
+// Fills the pixels whose centres lie inside the rounded rectangle, edges included, with no
+// anti-aliasing: for pictures drawn pixel by pixel, which must stay crisp when enlarged. Only the
+// rows from firstRow up to endRow are drawn, so that a shape can be shaded row by row.
+void fillRoundedRectSharp(Framebuffer& fb, DeviceRect rect, float radius, Rgba color,
+                          int firstRow = 0, int endRow = std::numeric_limits<int>::max());
 // Stretches the image over the rectangle, nearest neighbour.
 void drawImage(Framebuffer& fb, DeviceRect rect, const ui::Image& image, float opacity);
 // Blends one pixel; coverage and opacity multiply the colour's alpha.

@@ -11,6 +11,7 @@ import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { startServer } from '../../../backends/web/serve.mjs';
+import { readPng } from './png.mjs';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
@@ -56,12 +57,19 @@ export function cellCenter(column, row) {
   };
 }
 
-// The palette table of the colour picker, read from its source: 272 [r, g, b] entries.
+// The palette table of the colour picker, read from the picture it shows: 272 [r, g, b] entries,
+// each the middle pixel of its 20 x 20 square in resources/palette.png, row by row.
 export function paletteTable() {
-  const source = fs.readFileSync(path.join(SOURCE_DIR, 'controller/palette.h'), 'utf8');
-  const table = source.slice(source.indexOf('paletteTable'));
-  const entries = [...table.matchAll(/\{\s*(0x[0-9A-Fa-f]+),\s*(0x[0-9A-Fa-f]+),\s*(0x[0-9A-Fa-f]+)\s*\}/g)];
-  return entries.map((m) => [Number(m[1]), Number(m[2]), Number(m[3])]);
+  const picture = readPng(path.join(SOURCE_DIR, 'resources/palette.png'));
+  const square = 20;
+  const entries = [];
+  for (let row = 0; row < picture.height / square; ++row) {
+    for (let column = 0; column < picture.width / square; ++column) {
+      const i = ((row * square + square / 2) * picture.width + column * square + square / 2) * 4;
+      entries.push([picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]]);
+    }
+  }
+  return entries;
 }
 
 export async function launchBrowser() {
