@@ -93,7 +93,7 @@ ui::Color shadeOf(Shade shade, const ui::Color& regionColor, const Shades& shade
     return regionColor;
 }
 
-class BevelTest : public RegionTest {};
+using BevelTest = RegionTest;
 
 // --- The four shades of a region colour, shown on an inner 3 x 3 square ---
 
@@ -107,7 +107,7 @@ void PrintTo(const ShadeCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class BevelShades : public BevelTest, public testing::WithParamInterface<ShadeCase> {};
+using BevelShades = RegionTestWithParam<ShadeCase>;
 
 TEST_P(BevelShades, ShadeTheEdgesOfAnInnerSquare) {
     const ShadeCase& c = GetParam();
@@ -116,7 +116,7 @@ TEST_P(BevelShades, ShadeTheEdgesOfAnInnerSquare) {
                            {Shade::light, Shade::keep, Shade::dark},
                            {Shade::dark, Shade::dark, Shade::darker}};
     std::vector<Cell> square;
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const Cell cell{10 + column, 20 + row};
@@ -134,7 +134,7 @@ TEST_P(BevelShades, ShadeTheEdgesOfAnInnerSquare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bevel, BevelShades,
-    testing::Values(ShadeCase{"StartColour", kStartColor, kStartShades},
+    testing::Values(ShadeCase{"StartColor", kStartColor, kStartShades},
                     ShadeCase{"RgbHalf", rgb(0.5f, 0.5f, 0.5f), kHalfShades},
                     ShadeCase{"RgbWhite", kRgbWhite, kWhiteShades},
                     ShadeCase{"RgbBlack", kRgbBlack, kZeroShades},
@@ -159,7 +159,7 @@ void PrintTo(const ShapeCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class BevelShapes : public BevelTest, public testing::WithParamInterface<ShapeCase> {};
+using BevelShapes = RegionTestWithParam<ShapeCase>;
 
 TEST_P(BevelShapes, ShadeEachCellByItsPlace) {
     const ShapeCase& c = GetParam();
@@ -168,7 +168,7 @@ TEST_P(BevelShapes, ShadeEachCellByItsPlace) {
         region.push_back(cell);
         program.setCell(cell.column, cell.row, kStartColor);
     }
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     for (const auto& [cell, shade] : c.region) {
         expected[indexOf(cell)] = shadeOf(shade, kStartColor, kStartShades);
     }
@@ -246,10 +246,10 @@ TEST_F(BevelTest, WholeGridRegionShadesItsBorder) {
     tapCell({20, 30});
 
     expectMarkingWalkFinished(expected, all);
-    EXPECT_TRUE(sameColor(program.cell(0, 0), kStartShades.lighter));
-    EXPECT_TRUE(sameColor(program.cell(39, 0), kStartShades.darker));
-    EXPECT_TRUE(sameColor(program.cell(0, 59), kStartShades.darker));
-    EXPECT_TRUE(sameColor(program.cell(39, 59), kStartShades.darker));
+    EXPECT_EQ(program.cell(0, 0), kStartShades.lighter);
+    EXPECT_EQ(program.cell(39, 0), kStartShades.darker);
+    EXPECT_EQ(program.cell(0, 59), kStartShades.darker);
+    EXPECT_EQ(program.cell(39, 59), kStartShades.darker);
 }
 
 // --- The tool mode around a bevel ---
@@ -266,8 +266,8 @@ TEST_F(BevelTest, OneTapBevelsAndReturnsToFloodFill) {
 
     // The next tap is a flood fill in the drawing colour.
     tapCell({20, 10});
-    EXPECT_TRUE(sameColor(program.cell(20, 10), kStartColor));
-    EXPECT_TRUE(sameColor(program.cell(10, 10), kStartShades.darker));
+    EXPECT_EQ(program.cell(20, 10), kStartColor);
+    EXPECT_EQ(program.cell(10, 10), kStartShades.darker);
 }
 
 TEST_F(BevelTest, ChosenTwiceTheToolStays) {
@@ -281,8 +281,8 @@ TEST_F(BevelTest, ChosenTwiceTheToolStays) {
     tapCell({20, 10});
     EXPECT_EQ(vc().paintMode, vorlaneViewController::k3D);
 
-    EXPECT_TRUE(sameColor(program.cell(10, 10), kStartShades.darker));
-    EXPECT_TRUE(sameColor(program.cell(20, 10), kStartShades.darker));
+    EXPECT_EQ(program.cell(10, 10), kStartShades.darker);
+    EXPECT_EQ(program.cell(20, 10), kStartShades.darker);
 }
 
 // Chosen after the eyedropper, the bevel returns to it, and the eyedropper takes the touched
@@ -299,8 +299,8 @@ TEST_F(BevelTest, EyedropperBeforeTheBevelActsInTheSameEvent) {
     tapCell({10, 10});
 
     EXPECT_EQ(vc().paintMode, vorlaneViewController::kEyedropper);
-    EXPECT_TRUE(sameColor(vc().currentColor, kOlive));
-    EXPECT_TRUE(sameColor(program.cell(10, 10), kOliveShades.darker));
+    EXPECT_EQ(vc().currentColor, kOlive);
+    EXPECT_EQ(program.cell(10, 10), kOliveShades.darker);
     EXPECT_TRUE(noCellIsWhite());
     EXPECT_EQ(vc().threads, 0);
 }

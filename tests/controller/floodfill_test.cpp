@@ -9,16 +9,16 @@ namespace {
 
 // --- A whole empty grid: the walk nests 2401 visits deep from a corner ---
 
-class FloodFillEmptyGrid : public RegionTest, public testing::WithParamInterface<Cell> {};
+using FloodFillEmptyGrid = RegionTestWithParam<Cell>;
 
-TEST_P(FloodFillEmptyGrid, GivesEveryCellTheDrawingColour) {
+TEST_P(FloodFillEmptyGrid, GivesEveryCellTheDrawingColor) {
     chooseFloodFill();
     ASSERT_EQ(vc().paintMode, vorlaneViewController::kFloodFill);
 
     tapCell(GetParam());
 
-    EXPECT_TRUE(gridIs(std::vector<ui::Color>(kCells, kStartColor)));
-    EXPECT_TRUE(sameColor(vc().currentColor, kStartColor));
+    EXPECT_TRUE(artworkIs(std::vector<ui::Color>(kCells, kStartColor)));
+    EXPECT_EQ(vc().currentColor, kStartColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(FloodFill, FloodFillEmptyGrid,
@@ -42,13 +42,13 @@ void PrintTo(const RegionCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class FloodFillRegion : public RegionTest, public testing::WithParamInterface<RegionCase> {};
+using FloodFillRegion = RegionTestWithParam<RegionCase>;
 
-TEST_P(FloodFillRegion, FillsExactlyTheConnectedCellsOfTheStartColour) {
+TEST_P(FloodFillRegion, FillsExactlyTheConnectedCellsOfTheStartColor) {
     const RegionCase& c = GetParam();
     paint(c.colored, kX);
     vc().currentColor = kY;
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     for (const Cell cell : c.filled) {
         expected[indexOf(cell)] = kY;
     }
@@ -56,7 +56,7 @@ TEST_P(FloodFillRegion, FillsExactlyTheConnectedCellsOfTheStartColour) {
 
     tapCell(c.start);
 
-    EXPECT_TRUE(gridIs(expected));
+    EXPECT_TRUE(artworkIs(expected));
 }
 
 // Decoys (38, 3) and (2, 6) touch the wrapped region only at a corner.
@@ -99,16 +99,16 @@ void PrintTo(const EqualityCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class FloodFillColourTest : public RegionTest, public testing::WithParamInterface<EqualityCase> {};
+using FloodFillColorTest = RegionTestWithParam<EqualityCase>;
 
 // A grey colour never equals an RGB colour, however alike they look.
-TEST_P(FloodFillColourTest, StartsOnlyWhenTheDrawingColourDiffers) {
+TEST_P(FloodFillColorTest, StartsOnlyWhenTheDrawingColorDiffers) {
     const EqualityCase& c = GetParam();
     paintAll(kZ);
     const std::vector<Cell> region = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {6, 6}, {7, 6}};
     paint(region, c.region);
     vc().currentColor = c.drawing;
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     if (c.fills) {
         for (const Cell cell : region) {
             expected[indexOf(cell)] = c.drawing;
@@ -118,14 +118,14 @@ TEST_P(FloodFillColourTest, StartsOnlyWhenTheDrawingColourDiffers) {
 
     tapCell({6, 5});
 
-    EXPECT_TRUE(gridIs(expected));
+    EXPECT_TRUE(artworkIs(expected));
     ASSERT_TRUE(vc().tempColor.has_value());
-    EXPECT_TRUE(sameColor(*vc().tempColor, c.region));
-    EXPECT_TRUE(sameColor(vc().currentColor, c.drawing));
+    EXPECT_EQ(*vc().tempColor, c.region);
+    EXPECT_EQ(vc().currentColor, c.drawing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FloodFill, FloodFillColourTest,
+    FloodFill, FloodFillColorTest,
     testing::Values(
         EqualityCase{"SameRgb", kX, kX, false},
         EqualityCase{"SameGrey", ui::Color::blackColor(), ui::Color::blackColor(), false},
@@ -151,7 +151,7 @@ TEST_F(FloodFillWalk, FillsTheRegionOfTempColorAroundAHole) {
     paint(block, kX);
     program.setCell(22, 32, kZ);
     program.setCell(30, 30, kX);
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     for (const Cell cell : block) {
         expected[indexOf(cell)] = kY;
     }
@@ -161,7 +161,7 @@ TEST_F(FloodFillWalk, FillsTheRegionOfTempColorAroundAHole) {
 
     vc().thread_floodfill(24, 34);
 
-    EXPECT_TRUE(gridIs(expected));
+    EXPECT_TRUE(artworkIs(expected));
 }
 
 TEST_F(FloodFillWalk, FillsAWholeGridFromTheLastCell) {
@@ -171,7 +171,7 @@ TEST_F(FloodFillWalk, FillsAWholeGridFromTheLastCell) {
 
     vc().thread_floodfill(39, 59);
 
-    EXPECT_TRUE(gridIs(std::vector<ui::Color>(kCells, ui::Color::blackColor())));
+    EXPECT_TRUE(artworkIs(std::vector<ui::Color>(kCells, ui::Color::blackColor())));
 }
 
 }  // namespace

@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 // The artwork grid after start-up, and the colour rules every tool relies on.
 namespace grid_cells {
 namespace {
-
-constexpr int kColumns = 40;
-constexpr int kRows = 60;
-constexpr int kCells = kColumns * kRows;
 
 std::string show(const ui::Rect& rect) {
     std::ostringstream out;
@@ -23,20 +19,20 @@ std::string show(const ui::Rect& rect) {
     return out.str();
 }
 
-TEST(GridAtStartUp, EveryCellIsClearAndFramedByItsIndex) {
-    TestProgram program;
-    const vorlaneViewController& vc = program.controller();
-    EXPECT_EQ(vc.width, kColumns);
-    EXPECT_EQ(vc.height, kRows);
-    EXPECT_EQ(vc.scale, 1.0);
-    ASSERT_EQ(vc.pixel.size(), static_cast<std::size_t>(kCells));
+using GridAtStartUp = ScreenTest;
+
+TEST_F(GridAtStartUp, EveryCellIsClearAndFramedByItsIndex) {
+    EXPECT_EQ(vc().width, kColumns);
+    EXPECT_EQ(vc().height, kRows);
+    EXPECT_EQ(vc().scale, 1.0);
+    ASSERT_EQ(vc().pixel.size(), static_cast<std::size_t>(kCells));
     for (int i = 0; i < kCells; ++i) {
-        const ui::ImageView& cell = *vc.pixel[static_cast<std::size_t>(i)];
+        const ui::ImageView& cell = *vc().pixel[static_cast<std::size_t>(i)];
         const ui::Rect expected{static_cast<float>(i % kColumns), static_cast<float>(i / kColumns),
                                 1, 1};
         EXPECT_TRUE(cell.frame() == expected)
             << "cell " << i << " has frame " << show(cell.frame());
-        EXPECT_TRUE(cell.backgroundColor() == ui::Color::clearColor()) << "cell " << i;
+        EXPECT_EQ(cell.backgroundColor(), ui::Color::clearColor()) << "cell " << i;
         EXPECT_FALSE(cell.isUserInteractionEnabled()) << "cell " << i << " takes touches";
     }
 }
@@ -50,18 +46,14 @@ void PrintTo(const IndexCase& c, std::ostream* out) {
     *out << "index " << c.index;
 }
 
-class CellIndex : public testing::TestWithParam<IndexCase> {
-protected:
-    TestProgram program;
-};
+using CellIndex = ScreenTestWithParam<IndexCase>;
 
 // The cell of an index is the pixel entry and the canvas subview at that place.
 TEST_P(CellIndex, NamesColumnAndRow) {
     const IndexCase& c = GetParam();
-    const vorlaneViewController& vc = program.controller();
-    const ui::ImageView* cell = vc.pixel[static_cast<std::size_t>(c.index)];
+    const ui::ImageView* cell = vc().pixel[static_cast<std::size_t>(c.index)];
     EXPECT_TRUE(cell->frame() == c.frame) << "frame " << show(cell->frame());
-    EXPECT_EQ(vc.canvas->subviews()[static_cast<std::size_t>(c.index)].get(), cell);
+    EXPECT_EQ(vc().canvas->subviews()[static_cast<std::size_t>(c.index)].get(), cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, CellIndex,
@@ -72,23 +64,19 @@ INSTANTIATE_TEST_SUITE_P(Indices, CellIndex,
                                          IndexCase{2360, {0, 59, 1, 1}},
                                          IndexCase{2399, {39, 59, 1, 1}}));
 
-TEST(GridAtStartUp, CanvasHoldsExactlyTheCellsInIndexOrder) {
-    TestProgram program;
-    const vorlaneViewController& vc = program.controller();
-    const auto& subviews = vc.canvas->subviews();
+TEST_F(GridAtStartUp, CanvasHoldsExactlyTheCellsInIndexOrder) {
+    const auto& subviews = vc().canvas->subviews();
     ASSERT_EQ(subviews.size(), static_cast<std::size_t>(kCells));
     for (std::size_t i = 0; i < subviews.size(); ++i) {
-        EXPECT_EQ(subviews[i].get(), vc.pixel[i]) << "subview " << i + 1;
+        EXPECT_EQ(subviews[i].get(), vc().pixel[i]) << "subview " << i + 1;
     }
-    EXPECT_TRUE(vc.canvas->bounds() == (ui::Rect{0, 0, 40, 60}));
+    EXPECT_TRUE(vc().canvas->bounds() == (ui::Rect{0, 0, 40, 60}));
 }
 
-TEST(GridAtStartUp, MaskSnapshotAndScratchColourAreEmpty) {
-    TestProgram program;
-    const vorlaneViewController& vc = program.controller();
-    EXPECT_TRUE(vc.maske.empty());
-    EXPECT_TRUE(vc.back.empty());
-    EXPECT_FALSE(vc.tempColor.has_value());
+TEST_F(GridAtStartUp, MaskSnapshotAndScratchColorAreEmpty) {
+    EXPECT_TRUE(vc().maske.empty());
+    EXPECT_TRUE(vc().back.empty());
+    EXPECT_FALSE(vc().tempColor.has_value());
 }
 
 // --- Colour equality: kind and every component, exactly ---
@@ -104,26 +92,23 @@ void PrintTo(const EqualityCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ColourEquality : public testing::TestWithParam<EqualityCase> {
-protected:
-    TestProgram program;
-};
+using ColorEquality = ScreenTestWithParam<EqualityCase>;
 
 // Compared directly, and once more as a cell's colour read back after being set.
-TEST_P(ColourEquality, HoldsOnlyForTheSameKindAndComponents) {
+TEST_P(ColorEquality, HoldsOnlyForTheSameKindAndComponents) {
     const EqualityCase& c = GetParam();
     EXPECT_EQ(c.a == c.b, c.equal);
     EXPECT_EQ(c.b == c.a, c.equal);
 
     program.setCell(7, 9, c.a);
-    EXPECT_TRUE(program.cell(7, 9) == c.a) << "a cell reads back another colour than it was given";
+    EXPECT_EQ(program.cell(7, 9), c.a) << "a cell reads back another colour than it was given";
     EXPECT_EQ(program.cell(7, 9) == c.b, c.equal);
 }
 
 const float kJustAboveHalf = std::nextafter(0.5f, 1.0f);
 
 INSTANTIATE_TEST_SUITE_P(
-    Pairs, ColourEquality,
+    Pairs, ColorEquality,
     testing::Values(
         EqualityCase{"WhiteIsNotRgbWhite", ui::Color::whiteColor(), ui::Color::rgb(1, 1, 1, 1),
                      false},
@@ -135,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ui::Color::rgb(0.5f, 0.5f, 0.5f, 1), false},
         EqualityCase{"RgbFromTheSameFloats", ui::Color::rgb(0.1f, 0.2f, 0.3f, 1),
                      ui::Color::rgb(0.1f, 0.2f, 0.3f, 1), true},
-        EqualityCase{"StartColourMadeTwice",
+        EqualityCase{"StartColorMadeTwice",
                      ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f),
                      ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f), true},
         EqualityCase{"RgbAlphaDiffers", ui::Color::rgb(0.1f, 0.2f, 0.3f, 1),
@@ -170,7 +155,7 @@ TEST_P(ComponentList, HasTheEntriesOfItsKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Colours, ComponentList,
+    Colors, ComponentList,
     testing::Values(
         ComponentCase{"Clear", ui::Color::clearColor(), {0.0f, 0.0f}},
         ComponentCase{"Black", ui::Color::blackColor(), {0.0f, 1.0f}},
@@ -182,8 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComponentCase{"OutOfRange", ui::Color::rgb(1.2f, -0.2f, 0.5f, 1), {1.2f, -0.2f, 0.5f, 1}}),
     [](const testing::TestParamInfo<ComponentCase>& info) { return std::string(info.param.name); });
 
-TEST(GridAtStartUp, DrawingColourIsTheStartRgbColour) {
-    TestProgram program;
+TEST_F(GridAtStartUp, DrawingColorIsTheStartRgbColor) {
     const ui::Color& color = program.controller().currentColor;
     EXPECT_EQ(color.kind(), ui::Color::Kind::rgb);
     const auto components = color.components();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 // The screen as start-up builds it: the views, their order, frames and start states, and the
 // toolbar's items.
@@ -28,12 +28,9 @@ std::string show(const ui::Point& point) {
     return out.str();
 }
 
-class ScreenAtStartUp : public testing::Test {
+class ScreenAtStartUp : public ScreenTest {
 protected:
-    VC& vc() { return program.controller(); }
     ui::Toolbar& toolbar() { return program.toolbar(); }
-
-    TestProgram program;
 };
 
 TEST_F(ScreenAtStartUp, RootViewHoldsElevenViewsInStackingOrder) {
@@ -49,7 +46,7 @@ TEST_F(ScreenAtStartUp, RootViewHoldsElevenViewsInStackingOrder) {
     EXPECT_EQ(&program.delegate->viewController->view(), vc().main);
 }
 
-TEST_F(ScreenAtStartUp, ColourPickerHoldsSwatchPaletteAndMarkerInOrder) {
+TEST_F(ScreenAtStartUp, ColorPickerHoldsSwatchPaletteAndMarkerInOrder) {
     const auto& subviews = vc().colorPicker->subviews();
     ASSERT_EQ(subviews.size(), 3u);
     EXPECT_EQ(subviews[0].get(), vc().paletteCurrentColor);
@@ -127,11 +124,11 @@ TEST_F(ScreenAtStartUp, CanvasIsZoomedSevenTimesAboutItsCentre) {
         << show(program.cellOnScreen(39, 59));
 }
 
-TEST_F(ScreenAtStartUp, BackgroundColours) {
-    EXPECT_TRUE(vc().main->backgroundColor() == ui::Color::grayColor());
-    EXPECT_TRUE(vc().canvas->backgroundColor() == ui::Color::darkGrayColor());
-    EXPECT_TRUE(vc().colorPicker->backgroundColor() == ui::Color::blackColor());
-    EXPECT_TRUE(vc().paletteCurrentColor->backgroundColor() == vc().currentColor);
+TEST_F(ScreenAtStartUp, BackgroundColors) {
+    EXPECT_EQ(vc().main->backgroundColor(), ui::Color::grayColor());
+    EXPECT_EQ(vc().canvas->backgroundColor(), ui::Color::darkGrayColor());
+    EXPECT_EQ(vc().colorPicker->backgroundColor(), ui::Color::blackColor());
+    EXPECT_EQ(vc().paletteCurrentColor->backgroundColor(), vc().currentColor);
     EXPECT_TRUE(vc().main->isUserInteractionEnabled());
     EXPECT_TRUE(vc().main->isMultipleTouchEnabled());
 }

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/cells.h"
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 // The line operation on its own: which cells one call writes, on an otherwise clear grid. The
 // caller's colouring of the end cell is not part of it, so the end cell stays clear whenever the
@@ -17,8 +16,6 @@
 namespace line_drawing {
 namespace {
 
-constexpr int kColumns = 40;
-constexpr int kRows = 60;
 const ui::Color kInk = ui::Color::rgb(0.25f, 0.5f, 0.75f, 1.0f);
 
 struct LineCase {
@@ -32,30 +29,6 @@ void PrintTo(const LineCase& line, std::ostream* out) {
     *out << "(" << line.a << ", " << line.b << ") to (" << line.c << ", " << line.d << ")";
 }
 
-std::vector<Cell> row(int firstColumn, int lastColumn, int rowNumber) {
-    std::vector<Cell> cells;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        cells.push_back({column, rowNumber});
-    }
-    return cells;
-}
-
-std::vector<Cell> column(int columnNumber, int firstRow, int lastRow) {
-    std::vector<Cell> cells;
-    for (int r = firstRow; r <= lastRow; ++r) {
-        cells.push_back({columnNumber, r});
-    }
-    return cells;
-}
-
-std::vector<Cell> diagonal(int first, int last) {
-    std::vector<Cell> cells;
-    for (int k = first; k <= last; ++k) {
-        cells.push_back({k, k});
-    }
-    return cells;
-}
-
 std::vector<Cell> fromRow50Downwards() {
     std::vector<Cell> cells{{15, 50}};
     for (int r = 51; r <= 59; ++r) {
@@ -64,31 +37,7 @@ std::vector<Cell> fromRow50Downwards() {
     return cells;
 }
 
-class LineCells : public testing::TestWithParam<LineCase> {
-protected:
-    // The cells that hold the ink, in cell-index order.
-    std::vector<Cell> inked() {
-        std::vector<Cell> cells;
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                if (program.cell(c, r) == kInk) {
-                    cells.push_back({c, r});
-                }
-            }
-        }
-        return cells;
-    }
-
-    TestProgram program;
-};
-
-// Written cells in cell-index order, for comparison with what the grid shows.
-std::vector<Cell> inIndexOrder(std::vector<Cell> cells) {
-    std::sort(cells.begin(), cells.end(), [](Cell x, Cell y) {
-        return x.column + x.row * kColumns < y.column + y.row * kColumns;
-    });
-    return cells;
-}
+using LineCells = ScreenTestWithParam<LineCase>;
 
 TEST_P(LineCells, WritesExactlyTheListedCells) {
     const LineCase& line = GetParam();
@@ -102,7 +51,7 @@ TEST_P(LineCells, WritesExactlyTheListedCells) {
     program.controller().line(line.a, line.b, line.c, line.d, kInk);
 
     const std::vector<Cell> expected = inIndexOrder(line.written);
-    const std::vector<Cell> actual = inked();
+    const std::vector<Cell> actual = cellsHolding(kInk);
     EXPECT_TRUE(actual == expected)
         << "written: " << listOf(actual) << "\nexpected: " << listOf(expected);
 }
@@ -122,24 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LeftDown", 5, 0, 0, 1, {{0, 1}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
         LineCase{"DiagonalDown", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
         LineCase{"DiagonalUp", 3, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}},
-        LineCase{"Rightwards", 0, 10, 5, 10, row(0, 4, 10)},
-        LineCase{"Leftwards", 5, 10, 0, 10, row(0, 4, 10)},
-        LineCase{"Downwards", 7, 3, 7, 8, column(7, 3, 7)},
-        LineCase{"Upwards", 7, 8, 7, 3, column(7, 3, 7)}, LineCase{"EqualEnds", 7, 7, 7, 7, {}},
+        LineCase{"Rightwards", 0, 10, 5, 10, rowRun(0, 4, 10)},
+        LineCase{"Leftwards", 5, 10, 0, 10, rowRun(0, 4, 10)},
+        LineCase{"Downwards", 7, 3, 7, 8, columnRun(7, 3, 7)},
+        LineCase{"Upwards", 7, 8, 7, 3, columnRun(7, 3, 7)}, LineCase{"EqualEnds", 7, 7, 7, 7, {}},
         LineCase{"EqualEndsAtCorner", 39, 59, 39, 59, {}},
         // Only the part of the line inside the grid is written.
         LineCase{"StartLeftOfGrid", -3, 5, 2, 5, {{0, 5}, {1, 5}}},
         LineCase{"StartBelowGrid", 10, 300, 15, 50, fromRow50Downwards()},
         // Truncation toward zero: rows -0.2 ... -0.8 become row 0 and are written; -1.001 is not.
-        LineCase{"TruncatesTowardZero", 10, -2, 0, 0, row(0, 4, 0)},
+        LineCase{"TruncatesTowardZero", 10, -2, 0, 0, rowRun(0, 4, 0)},
         // Far-away ends: only the grid's share of the run is visited.
-        LineCase{"FarLeftStart", -1000000000, 5, 39, 59, row(0, 38, 58)},
-        LineCase{"FarLeftEnd", 39, 59, -1000000000, 5, row(0, 38, 58)},
-        LineCase{"FarAboveStart", 5, -1000000000, 5, 59, column(5, 0, 58)},
-        LineCase{"FarBelowEnd", 5, 0, 5, 1000000000, column(5, 0, 59)},
+        LineCase{"FarLeftStart", -1000000000, 5, 39, 59, rowRun(0, 38, 58)},
+        LineCase{"FarLeftEnd", 39, 59, -1000000000, 5, rowRun(0, 38, 58)},
+        LineCase{"FarAboveStart", 5, -1000000000, 5, 59, columnRun(5, 0, 58)},
+        LineCase{"FarBelowEnd", 5, 0, 5, 1000000000, columnRun(5, 0, 59)},
         // The whole int range: the column drives (its distance is by far the larger one) and
         // the row stays 0 inside the grid.
-        LineCase{"WholeIntRange", INT_MIN, 0, INT_MAX, 1, row(0, 39, 0)},
+        LineCase{"WholeIntRange", INT_MIN, 0, INT_MAX, 1, rowRun(0, 39, 0)},
         LineCase{"WholeIntRangeDiagonal", INT_MIN, INT_MIN, INT_MAX, INT_MAX, diagonal(0, 39)},
         // Both ends outside and the line misses the grid.
         LineCase{"MissesTheGrid", -10, -5, 50, -1, {}},
@@ -148,20 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A line paints over whatever the cells hold, also cells of another kind of colour, and leaves
 // every other cell alone.
-TEST(LineOverArtwork, RecoloursOnlyItsCells) {
-    TestProgram program;
+using LineOverArtwork = ScreenTest;
+
+TEST_F(LineOverArtwork, RecolorsOnlyItsCells) {
     const ui::Color background = ui::Color::blackColor();
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            program.setCell(c, r, background);
-        }
-    }
+    paintAll(background);
     program.controller().line(0, 1, 5, 0, kInk);
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             const bool onLine = r == 0 && c <= 4;
-            EXPECT_TRUE(program.cell(c, r) == (onLine ? kInk : background))
-                << "cell " << Cell{c, r};
+            EXPECT_EQ(program.cell(c, r), onLine ? kInk : background) << "cell " << Cell{c, r};
         }
     }
 }

@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 
 using Controller = vorlaneViewController;
-
-constexpr int kCells = 40 * 60;
 
 // An artwork of both colour kinds: RGB cells, named greys and other grey levels.
 ui::Color mixedCell(int index) {
@@ -27,39 +25,11 @@ ui::Color mixedCell(int index) {
     }
 }
 
-std::vector<ui::Color> artwork(TestProgram& program) {
-    std::vector<ui::Color> colors;
-    for (const ui::ImageView* cell : program.controller().pixel) {
-        colors.push_back(cell->backgroundColor());
-    }
-    return colors;
-}
-
-// The first cell whose colour differs, or -1; equality is kind-aware and exact.
-int firstDifference(const std::vector<ui::Color>& a, const std::vector<ui::Color>& b) {
-    if (a.size() != b.size()) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!(a[i] == b[i])) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 // The rubber group, its completion done, then its "new artwork" button.
 void askNewArtwork(TestProgram& program) {
     program.tapItem(2);
     program.wait(0.25);
     program.tapButton(program.controller().icon_erase_all);
-}
-
-void answerAlert(TestProgram& program, int index) {
-    const ui::AlertView* alert = program.application.visibleAlert();
-    ASSERT_NE(alert, nullptr);
-    program.tap(alert->buttonFrame(index).center());
-    EXPECT_EQ(program.application.visibleAlert(), nullptr);
 }
 
 TEST(NewArtworkTest, EraseAllAsksInGermanAfterHidingOptionsAndTakingTheSnapshot) {
@@ -82,7 +52,7 @@ TEST(NewArtworkTest, EraseAllAsksInGermanAfterHidingOptionsAndTakingTheSnapshot)
                                      c.icon_line, c.icon_outline, c.icon_erase, c.icon_erase_all}) {
         EXPECT_EQ(button->alpha(), 0.0f);
     }
-    EXPECT_EQ(firstDifference(c.back, artwork(program)), -1);
+    EXPECT_TRUE(sameArtwork(c.back, artworkOf(program)));
     EXPECT_EQ(c.paintMode, Controller::kRubber);  // nothing changes until the answer
 }
 
@@ -96,7 +66,7 @@ TEST(NewArtworkTest, WhileTheQuestionIsShownNoTouchReachesTheArtwork) {
     program.down(1, program.cellOnScreen(0, 20));
     askNewArtwork(program);
     ASSERT_EQ(c.paintMode, Controller::kRubber);
-    const std::vector<ui::Color> before = artwork(program);
+    const std::vector<ui::Color> before = artworkOf(program);
 
     program.move(1, program.cellOnScreen(5, 10));
     program.move(1, program.cellOnScreen(20, 10));
@@ -105,7 +75,7 @@ TEST(NewArtworkTest, WhileTheQuestionIsShownNoTouchReachesTheArtwork) {
     program.move(2, program.cellOnScreen(39, 10));
     program.up(2);
     program.tapCell(7, 10);
-    EXPECT_EQ(firstDifference(artwork(program), before), -1);
+    EXPECT_TRUE(sameArtwork(artworkOf(program), before));
 
     // The toolbar is under the alert too.
     program.tapItem(1);
@@ -114,19 +84,19 @@ TEST(NewArtworkTest, WhileTheQuestionIsShownNoTouchReachesTheArtwork) {
     EXPECT_NE(program.application.visibleAlert(), nullptr);
 }
 
-TEST(NewArtworkTest, YesClearsEveryCellAndUndoBringsEveryColourBackWithItsKind) {
+TEST(NewArtworkTest, YesClearsEveryCellAndUndoBringsEveryColorBackWithItsKind) {
     TestProgram program;
     Controller& c = program.controller();
     for (int i = 0; i < kCells; ++i) {
         c.pixel[static_cast<std::size_t>(i)]->setBackgroundColor(mixedCell(i));
     }
-    const std::vector<ui::Color> before = artwork(program);
+    const std::vector<ui::Color> before = artworkOf(program);
     askNewArtwork(program);
     answerAlert(program, 1);
 
     for (int i = 0; i < kCells; ++i) {
         const ui::Color& cell = c.pixel[static_cast<std::size_t>(i)]->backgroundColor();
-        ASSERT_TRUE(cell == ui::Color::clearColor()) << "cell " << i;
+        ASSERT_EQ(cell, ui::Color::clearColor()) << "cell " << i;
         ASSERT_EQ(cell.kind(), ui::Color::Kind::grey) << "cell " << i;
     }
     EXPECT_EQ(c.paintMode, Controller::kDraw);
@@ -134,10 +104,10 @@ TEST(NewArtworkTest, YesClearsEveryCellAndUndoBringsEveryColourBackWithItsKind) 
     EXPECT_EQ(c.canvas->center(), (ui::Point{160, 225}));
 
     program.tapItem(5);
-    EXPECT_EQ(firstDifference(artwork(program), before), -1);
+    EXPECT_TRUE(sameArtwork(artworkOf(program), before));
     // Undo again: the same snapshot, the same artwork.
     program.tapItem(5);
-    EXPECT_EQ(firstDifference(artwork(program), before), -1);
+    EXPECT_TRUE(sameArtwork(artworkOf(program), before));
 }
 
 TEST(NewArtworkTest, CancelSetsDrawModeOnlyAndUndoThenChangesNothing) {
@@ -148,19 +118,19 @@ TEST(NewArtworkTest, CancelSetsDrawModeOnlyAndUndoThenChangesNothing) {
     program.down(1, program.cellOnScreen(0, 30));
     program.move(1, program.cellOnScreen(39, 30));
     program.up(1);
-    const std::vector<ui::Color> afterStroke = artwork(program);
-    ASSERT_TRUE(program.cell(20, 30) == c.currentColor);
+    const std::vector<ui::Color> afterStroke = artworkOf(program);
+    ASSERT_EQ(program.cell(20, 30), c.currentColor);
 
     askNewArtwork(program);
     answerAlert(program, 0);
     EXPECT_EQ(c.paintMode, Controller::kDraw);
-    EXPECT_EQ(firstDifference(artwork(program), afterStroke), -1);
+    EXPECT_TRUE(sameArtwork(artworkOf(program), afterStroke));
 
     program.tapItem(5);
-    EXPECT_EQ(firstDifference(artwork(program), afterStroke), -1);
+    EXPECT_TRUE(sameArtwork(artworkOf(program), afterStroke));
 }
 
-TEST(NewArtworkTest, NeitherAnswerChangesTheRememberedToolTheColourOrTheOptionButtons) {
+TEST(NewArtworkTest, NeitherAnswerChangesTheRememberedToolTheColorOrTheOptionButtons) {
     const ui::Color picked =
         ui::Color::rgb(static_cast<float>(241 / 255.0), static_cast<float>(178 / 255.0),
                        static_cast<float>(2 / 255.0), 1.0f);
@@ -174,13 +144,13 @@ TEST(NewArtworkTest, NeitherAnswerChangesTheRememberedToolTheColourOrTheOptionBu
         program.tapItem(2);
         program.wait(0.25);
         ASSERT_EQ(c.lastPaintMode, Controller::kEyedropper);
-        ASSERT_TRUE(c.currentColor == picked);
+        ASSERT_EQ(c.currentColor, picked);
 
         program.tapButton(c.icon_erase_all);
         answerAlert(program, answer);
         EXPECT_EQ(c.paintMode, Controller::kDraw);
         EXPECT_EQ(c.lastPaintMode, Controller::kEyedropper);
-        EXPECT_TRUE(c.currentColor == picked);
+        EXPECT_EQ(c.currentColor, picked);
 
         program.wait(0.5);
         EXPECT_EQ(c.paintMode, Controller::kDraw);

@@ -35,7 +35,7 @@ TEST_P(OutlineCases, BordersTheTouchedRegion) {
     const OutlineCase& c = GetParam();
     paint(c.layout);
     vc().currentColor = c.drawing;
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     for (const Paint& p : c.border) {
         expected[indexOf(p.cell)] = p.color;
     }
@@ -44,7 +44,7 @@ TEST_P(OutlineCases, BordersTheTouchedRegion) {
     tapCell(c.touch);
 
     expectFinished(expected, c.region);
-    EXPECT_TRUE(sameColor(vc().currentColor, c.drawing));
+    EXPECT_EQ(vc().currentColor, c.drawing);
 }
 
 const ui::Color kBlack = ui::Color::blackColor();
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {10, 10},
                     {{10, 10}},
                     {{{10, 9}, kY}, {{9, 10}, kY}, {{11, 10}, kY}, {{10, 11}, kY}}},
-        OutlineCase{"RegionInTheDrawingColourGetsBlack",
+        OutlineCase{"RegionInTheDrawingColorGetsBlack",
                     {{{10, 10}, kX}},
                     kX,
                     {10, 10},
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{{10, 9}, kBlack}, {{9, 10}, kBlack}, {{11, 10}, kBlack}, {{10, 11}, kBlack}}},
         // Another colour on the border is painted over; a cell of the region's colour that
         // touches it only at a corner is neither marked nor changed.
-        OutlineCase{"DiagonalCellAndOtherColours",
+        OutlineCase{"DiagonalCellAndOtherColors",
                     {{{10, 10}, kX}, {{11, 11}, kX}, {{11, 10}, kZ}},
                     kY,
                     {10, 10},
@@ -132,15 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {{5, 41}, kRgbBlack}}}),
     [](const testing::TestParamInfo<OutlineCase>& info) { return info.param.name; });
 
-TEST_F(OutlineTest, WholeGridOfOneColourChangesNothing) {
+TEST_F(OutlineTest, WholeGridOfOneColorChangesNothing) {
     paintAll(kX);
     vc().currentColor = kY;
-    const std::vector<ui::Color> expected = grid();
+    const std::vector<ui::Color> expected = artwork();
     chooseOutline();
 
     tapCell({17, 23});
 
-    EXPECT_TRUE(gridIs(expected));
+    EXPECT_TRUE(artworkIs(expected));
     EXPECT_TRUE(maskIs(std::vector<char>(kCells, '1')));
     EXPECT_TRUE(noCellIsWhite());
     EXPECT_EQ(vc().threads, 0);
@@ -155,7 +155,7 @@ TEST_F(OutlineTest, ClearBackgroundRingsTheDrawings) {
     program.setCell(30, 50, kZ);
     program.setCell(39, 0, kZ);
     vc().currentColor = kY;
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     std::vector<Cell> region;
     for (int i = 0; i < kCells; ++i) {
         if (expected[static_cast<std::size_t>(i)] == ui::Color::clearColor() &&
@@ -180,7 +180,7 @@ TEST_F(OutlineTest, EveryMovementOutlinesTheRegionUnderTheFinger) {
     program.setCell(10, 10, kX);
     program.setCell(20, 20, kZ);
     vc().currentColor = kY;
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     for (const Cell cell : std::vector<Cell>{{10, 9}, {9, 10}, {11, 10}, {10, 11}}) {
         expected[indexOf(cell)] = kY;
     }

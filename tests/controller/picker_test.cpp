@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 
@@ -17,28 +16,8 @@ ui::Color entry(unsigned rgb) {
                           static_cast<float>((rgb & 0xFF) / 255.0), 1.0f);
 }
 
-const ui::Color kStartColor =
-    ui::Color::rgb(static_cast<float>(238 / 255.0), 0.0f, static_cast<float>(22 / 255.0), 1.0f);
-
 ui::Rect markerFrame(int column, int row) {
     return {static_cast<float>(column * 20 - 1), static_cast<float>(row * 20 + 109), 24, 24};
-}
-
-std::string describe(const ui::Color& color) {
-    std::string text = color.kind() == ui::Color::Kind::grey ? "grey(" : "rgb(";
-    for (float c : color.components()) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.9g ", static_cast<double>(c));
-        text += buffer;
-    }
-    return text + ")";
-}
-
-testing::AssertionResult sameColor(const ui::Color& actual, const ui::Color& expected) {
-    if (actual == expected) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << describe(actual) << " is not " << describe(expected);
 }
 
 testing::AssertionResult sameRect(const ui::Rect& actual, const ui::Rect& expected) {
@@ -61,11 +40,11 @@ void openPicker(TestProgram& program) {
     program.wait(0.25);
 }
 
-TEST(ColorPickerTest, StartsClosedShowingTheStartColourAndEntry128) {
+TEST(ColorPickerTest, StartsClosedShowingTheStartColorAndEntry128) {
     TestProgram program;
     Controller& c = program.controller();
     EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
-    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), kStartColor));
+    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), kStartColor);
     EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
 }
 
@@ -114,8 +93,8 @@ TEST(ColorPickerTest, ATapOnASquarePicksItsEntryMovesTheMarkerAndCloses) {
         openPicker(program);
         program.down(1, pick.touch);
         // The pick happens at touch-down; the picker is still open.
-        EXPECT_TRUE(sameColor(c.currentColor, entry(pick.rgb)));
-        EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), entry(pick.rgb)));
+        EXPECT_EQ(c.currentColor, entry(pick.rgb));
+        EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), entry(pick.rgb));
         EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(pick.column, pick.row)));
         EXPECT_EQ(c.paintMode, Controller::kColorPicker);
         program.up(1);
@@ -123,11 +102,11 @@ TEST(ColorPickerTest, ATapOnASquarePicksItsEntryMovesTheMarkerAndCloses) {
         EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
         program.wait(0.25);
         EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
-        EXPECT_TRUE(sameColor(c.currentColor, entry(pick.rgb)));
+        EXPECT_EQ(c.currentColor, entry(pick.rgb));
     }
 }
 
-TEST(ColorPickerTest, TheExampleTouchGivesExactlyTheEntryColour) {
+TEST(ColorPickerTest, TheExampleTouchGivesExactlyTheEntryColor) {
     TestProgram program;
     Controller& c = program.controller();
     openPicker(program);
@@ -154,13 +133,13 @@ TEST(ColorPickerTest, TouchesAtOrAboveY110PickNothingButLiftingCloses) {
         Controller& c = program.controller();
         openPicker(program);
         program.down(1, touch);
-        EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
-        EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), kStartColor));
+        EXPECT_EQ(c.currentColor, kStartColor);
+        EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), kStartColor);
         EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
         program.up(1);
         EXPECT_EQ(c.paintMode, Controller::kDraw);
         EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
-        EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+        EXPECT_EQ(c.currentColor, kStartColor);
     }
 }
 
@@ -192,8 +171,8 @@ TEST(ColorPickerTest, DraggingPicksContinuouslyAndOffThePaletteKeepsTheLastPick)
         } else {
             program.move(1, step.finger);
         }
-        EXPECT_TRUE(sameColor(c.currentColor, entry(step.rgb)));
-        EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), entry(step.rgb)));
+        EXPECT_EQ(c.currentColor, entry(step.rgb));
+        EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), entry(step.rgb));
         EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(step.column, step.row)));
         EXPECT_EQ(c.paintMode, Controller::kColorPicker);
     }
@@ -201,7 +180,7 @@ TEST(ColorPickerTest, DraggingPicksContinuouslyAndOffThePaletteKeepsTheLastPick)
     program.up(1);
     program.wait(0.3);
     EXPECT_EQ(c.paintMode, Controller::kDraw);
-    EXPECT_TRUE(sameColor(c.currentColor, entry(0xFFF9E3)));
+    EXPECT_EQ(c.currentColor, entry(0xFFF9E3));
 }
 
 TEST(ColorPickerTest, LiftingClosesWithTheDrawToolWhateverWasActiveBefore) {
@@ -251,12 +230,12 @@ TEST(ColorPickerTest, PaletteItemWhileOpenClosesAndRestoresThePreviousTool) {
     program.wait(0.125);
     EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
     EXPECT_EQ(c.paintMode, Controller::kRubber);
-    EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+    EXPECT_EQ(c.currentColor, kStartColor);
 
     // Closed again, touches reach the artwork: the rubber erases.
     program.setCell(4, 4, ui::Color::blackColor());
     program.tapCell(4, 4);
-    EXPECT_TRUE(sameColor(program.cell(4, 4), ui::Color::clearColor()));
+    EXPECT_EQ(program.cell(4, 4), ui::Color::clearColor());
 }
 
 TEST(ColorPickerTest, FillItemWhileOpenOnlyHidesTheOptions) {
@@ -275,7 +254,7 @@ TEST(ColorPickerTest, FillItemWhileOpenOnlyHidesTheOptions) {
     EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
     // Still picking.
     program.tap({45, 275});
-    EXPECT_TRUE(sameColor(c.currentColor, entry(0xF1B202)));
+    EXPECT_EQ(c.currentColor, entry(0xF1B202));
 }
 
 TEST(ColorPickerTest, EyedropperWhileOpenReturnsToThePickerAndTheLiftClosesIt) {
@@ -291,17 +270,17 @@ TEST(ColorPickerTest, EyedropperWhileOpenReturnsToThePickerAndTheLiftClosesIt) {
     // On the open picker the position is in its coordinates, which are the screen's: (5, 50) is
     // cell (5, 50), wherever the artwork is shown.
     program.down(1, {5, 50});
-    EXPECT_TRUE(sameColor(c.currentColor, sample));
+    EXPECT_EQ(c.currentColor, sample);
     EXPECT_EQ(c.paintMode, Controller::kColorPicker);
     EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
-    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), kStartColor));
+    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), kStartColor);
     EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
-    EXPECT_TRUE(sameColor(program.cell(5, 50), sample));
+    EXPECT_EQ(program.cell(5, 50), sample);
 
     program.up(1);
     EXPECT_EQ(c.paintMode, Controller::kDraw);
     EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
-    EXPECT_TRUE(sameColor(c.currentColor, sample));
+    EXPECT_EQ(c.currentColor, sample);
 }
 
 TEST(ColorPickerTest, AToolChosenWhileOpenActsOnThePickerAndLiftingDoesNotClose) {
@@ -315,9 +294,9 @@ TEST(ColorPickerTest, AToolChosenWhileOpenActsOnThePickerAndLiftingDoesNotClose)
     EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
 
     program.tap({5, 5});  // cell (5, 5) in the picker's coordinates
-    EXPECT_TRUE(sameColor(program.cell(5, 5), kStartColor));
+    EXPECT_EQ(program.cell(5, 5), kStartColor);
     program.tap({45, 275});  // not a pick in draw mode
-    EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+    EXPECT_EQ(c.currentColor, kStartColor);
     program.wait(0.5);
     EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
     EXPECT_EQ(c.paintMode, Controller::kDraw);
@@ -336,9 +315,9 @@ TEST(ColorPickerTest, AnInGridPositionOnThePickerOnlySetsTempColor) {
     openPicker(program);
     program.down(1, {5, 5});
     ASSERT_TRUE(c.tempColor.has_value());
-    EXPECT_TRUE(sameColor(*c.tempColor, sample));
-    EXPECT_TRUE(sameColor(program.cell(5, 5), sample));
-    EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+    EXPECT_EQ(*c.tempColor, sample);
+    EXPECT_EQ(program.cell(5, 5), sample);
+    EXPECT_EQ(c.currentColor, kStartColor);
     EXPECT_EQ(c.paintMode, Controller::kColorPicker);
     program.up(1);
 }
@@ -348,20 +327,20 @@ TEST(ColorPickerTest, ATouchBeginningOnTheSwatchIsMeasuredFromItsCorner) {
     Controller& c = program.controller();
     openPicker(program);
     program.down(1, {20, 20});  // (10, 10) on the swatch
-    EXPECT_TRUE(sameColor(c.currentColor, kStartColor));
+    EXPECT_EQ(c.currentColor, kStartColor);
     // (55, 300) on screen is (45, 290) on the swatch: column 2, row 9.
     program.move(1, {55, 300});
-    EXPECT_TRUE(sameColor(c.currentColor, entry(0xFEC111)));
-    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), entry(0xFEC111)));
+    EXPECT_EQ(c.currentColor, entry(0xFEC111));
+    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), entry(0xFEC111));
     EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(2, 9)));
     // (20, 130) on screen is (10, 120) on the swatch: still at or above the limit.
     program.move(1, {20, 120});
-    EXPECT_TRUE(sameColor(c.currentColor, entry(0xFEC111)));
+    EXPECT_EQ(c.currentColor, entry(0xFEC111));
     program.up(1);
     EXPECT_EQ(c.paintMode, Controller::kDraw);
 }
 
-TEST(ColorPickerTest, WhiteAndBlackEntriesAreRgbColoursNotTheNamedGreys) {
+TEST(ColorPickerTest, WhiteAndBlackEntriesAreRgbColorsNotTheNamedGreys) {
     struct Case {
         ui::Point touch;
         ui::Color rgb;
@@ -377,8 +356,8 @@ TEST(ColorPickerTest, WhiteAndBlackEntriesAreRgbColoursNotTheNamedGreys) {
         openPicker(program);
         program.tap(pick.touch);
         EXPECT_EQ(c.currentColor.kind(), ui::Color::Kind::rgb);
-        EXPECT_TRUE(sameColor(c.currentColor, pick.rgb));
-        EXPECT_FALSE(c.currentColor == pick.grey) << describe(pick.grey);
+        EXPECT_EQ(c.currentColor, pick.rgb);
+        EXPECT_NE(c.currentColor, pick.grey);
     }
 }
 
@@ -391,8 +370,8 @@ TEST(ColorPickerTest, TheEyedropperChangesNeitherSwatchNorMarker) {
     // Before any pick: the start colour and entry 128 stay.
     program.tapItem(7);
     program.tapCell(3, 4);
-    EXPECT_TRUE(sameColor(c.currentColor, sample));
-    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), kStartColor));
+    EXPECT_EQ(c.currentColor, sample);
+    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), kStartColor);
     EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
 
     // After a pick: the picked entry stays.
@@ -401,8 +380,8 @@ TEST(ColorPickerTest, TheEyedropperChangesNeitherSwatchNorMarker) {
     program.wait(0.25);
     program.tapItem(7);
     program.tapCell(3, 4);
-    EXPECT_TRUE(sameColor(c.currentColor, sample));
-    EXPECT_TRUE(sameColor(c.paletteCurrentColor->backgroundColor(), entry(0xF1B202)));
+    EXPECT_EQ(c.currentColor, sample);
+    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), entry(0xF1B202));
     EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(2, 8)));
 }
 

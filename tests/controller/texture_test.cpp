@@ -37,7 +37,8 @@ testing::AssertionResult isVariantOf(const ui::Color& cell, const ui::Color& col
     const auto c = color.components();
     const auto v = cell.components();
     if (cell.kind() != ui::Color::Kind::rgb || v[3] != 1.0f) {
-        return testing::AssertionFailure() << describe(cell) << " is no opaque RGB colour";
+        return testing::AssertionFailure()
+               << testing::PrintToString(cell) << " is no opaque RGB colour";
     }
     for (std::size_t i = 0; i < 3; ++i) {
         bool found = false;
@@ -45,8 +46,9 @@ testing::AssertionResult isVariantOf(const ui::Color& cell, const ui::Color& col
             found = found || v[i] == c[i] * factor;
         }
         if (!found) {
-            return testing::AssertionFailure() << describe(cell) << ": component " << i
-                                               << " is no factor times " << describe(color);
+            return testing::AssertionFailure()
+                   << testing::PrintToString(cell) << ": component " << i << " is no factor times "
+                   << testing::PrintToString(color);
         }
     }
     return testing::AssertionSuccess();
@@ -66,7 +68,7 @@ TEST_F(TextureTest, ScalesEachComponentOfTheRegionByOneOfTheFactors) {
     program.setCell(11, 14, kTexturable);  // touches it only at a corner
     program.setCell(4, 12, ui::Color::blackColor());
     vc().currentColor = kTexturable;
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     chooseTexture();
     srandom(2024);
 
@@ -80,8 +82,8 @@ TEST_F(TextureTest, ScalesEachComponentOfTheRegionByOneOfTheFactors) {
         expected[indexOf(cell)] = program.cell(cell.column, cell.row);
     }
     EXPECT_GT(changed, 0);
-    EXPECT_TRUE(gridIs(expected));
-    EXPECT_TRUE(sameColor(vc().currentColor, kTexturable));
+    EXPECT_TRUE(artworkIs(expected));
+    EXPECT_EQ(vc().currentColor, kTexturable);
     EXPECT_EQ(vc().paintMode, vorlaneViewController::kTexture);
 }
 
@@ -91,7 +93,7 @@ TEST_F(TextureTest, ScalesEachComponentOfTheRegionByOneOfTheFactors) {
 TEST_F(TextureTest, DrawsThreeNumbersAtEveryVisit) {
     const ui::Color start = vc().currentColor;
     paint({{5, 5}, {6, 5}, {5, 6}}, start);
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     chooseTexture();
     constexpr unsigned kSeed = 12345;
     srandom(kSeed);
@@ -103,17 +105,17 @@ TEST_F(TextureTest, DrawsThreeNumbersAtEveryVisit) {
     expected[indexOf({6, 5})] = nextVariant(start);
     skipVisits(5);
     expected[indexOf({5, 6})] = nextVariant(start);
-    EXPECT_TRUE(gridIs(expected));
+    EXPECT_TRUE(artworkIs(expected));
     // Green 0 stays 0 in every variant.
     EXPECT_EQ(program.cell(5, 5).components()[1], 0.0f);
-    EXPECT_TRUE(sameColor(vc().currentColor, kStartColor));
+    EXPECT_EQ(vc().currentColor, kStartColor);
 }
 
 TEST_F(TextureTest, FollowsTheRowWrap) {
     paint({{39, 4}, {0, 5}}, kTexturable);
     paint({{38, 4}, {1, 5}, {0, 4}, {39, 5}}, kZ);
     vc().currentColor = kTexturable;
-    std::vector<ui::Color> expected = grid();
+    std::vector<ui::Color> expected = artwork();
     chooseTexture();
     constexpr unsigned kSeed = 77;
     srandom(kSeed);
@@ -123,27 +125,27 @@ TEST_F(TextureTest, FollowsTheRowWrap) {
     srandom(kSeed);
     expected[indexOf({39, 4})] = nextVariant(kTexturable);
     expected[indexOf({0, 5})] = nextVariant(kTexturable);
-    EXPECT_TRUE(gridIs(expected));
+    EXPECT_TRUE(artworkIs(expected));
 }
 
-TEST_F(TextureTest, TouchingAnotherColourChangesNothing) {
+TEST_F(TextureTest, TouchingAnotherColorChangesNothing) {
     paint({{5, 5}, {6, 5}}, kTexturable);
     program.setCell(7, 5, kZ);
     vc().currentColor = kTexturable;
-    const std::vector<ui::Color> expected = grid();
+    const std::vector<ui::Color> expected = artwork();
     chooseTexture();
 
     tapCell({7, 5});
     tapCell({20, 20});
 
-    EXPECT_TRUE(gridIs(expected));
-    EXPECT_TRUE(sameColor(vc().currentColor, kTexturable));
+    EXPECT_TRUE(artworkIs(expected));
+    EXPECT_EQ(vc().currentColor, kTexturable);
     EXPECT_EQ(vc().paintMode, vorlaneViewController::kTexture);
 }
 
 // A textured region no longer has the drawing colour; a stroke that goes on to another region
 // of the drawing colour textures that one too.
-TEST_F(TextureTest, AStrokeTexturesEachRegionOfTheDrawingColourItReaches) {
+TEST_F(TextureTest, AStrokeTexturesEachRegionOfTheDrawingColorItReaches) {
     paint({{5, 5}, {6, 5}}, kTexturable);
     paint({{20, 5}, {21, 5}}, kTexturable);
     vc().currentColor = kTexturable;
@@ -152,9 +154,9 @@ TEST_F(TextureTest, AStrokeTexturesEachRegionOfTheDrawingColourItReaches) {
     srandom(kSeed);
 
     program.down(1, program.cellOnScreen(5, 5));
-    const std::vector<ui::Color> afterFirst = grid();
+    const std::vector<ui::Color> afterFirst = artwork();
     program.move(1, program.cellOnScreen(6, 5));
-    EXPECT_TRUE(gridIs(afterFirst));
+    EXPECT_TRUE(artworkIs(afterFirst));
     program.move(1, program.cellOnScreen(20, 5));
     program.up(1);
 
@@ -165,7 +167,7 @@ TEST_F(TextureTest, AStrokeTexturesEachRegionOfTheDrawingColourItReaches) {
     skipVisits(2 + 7 + 1);
     expected[indexOf({20, 5})] = nextVariant(kTexturable);
     expected[indexOf({21, 5})] = nextVariant(kTexturable);
-    EXPECT_TRUE(gridIs(expected));
+    EXPECT_TRUE(artworkIs(expected));
 }
 
 // Every variant of black is black again: the walk ends all the same, since a cell recoloured
@@ -179,7 +181,7 @@ void PrintTo(const BlackCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class TextureBlack : public RegionTest, public testing::WithParamInterface<BlackCase> {};
+using TextureBlack = RegionTestWithParam<BlackCase>;
 
 TEST_P(TextureBlack, RegionOfRgbBlackEndsAndStaysBlack) {
     if (GetParam().wholeGrid) {
@@ -188,13 +190,13 @@ TEST_P(TextureBlack, RegionOfRgbBlackEndsAndStaysBlack) {
         paint({{10, 10}, {11, 10}, {10, 11}}, kRgbBlack);
     }
     vc().currentColor = kRgbBlack;
-    const std::vector<ui::Color> expected = grid();
+    const std::vector<ui::Color> expected = artwork();
     chooseTexture();
 
     tapCell({10, 10});
 
-    EXPECT_TRUE(gridIs(expected));
-    EXPECT_TRUE(sameColor(vc().currentColor, kRgbBlack));
+    EXPECT_TRUE(artworkIs(expected));
+    EXPECT_EQ(vc().currentColor, kRgbBlack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texture, TextureBlack,
@@ -207,13 +209,13 @@ INSTANTIATE_TEST_SUITE_P(Texture, TextureBlack,
 // The eyedropper can make the transparent background the drawing colour. Its level 0 serves as
 // red, green and blue, so each background cell becomes opaque RGB black, once; a clear cell
 // enclosed by a drawing is not reached.
-TEST_F(TextureTest, GreyDrawingColourTexturesItsRegionOnce) {
+TEST_F(TextureTest, GreyDrawingColorTexturesItsRegionOnce) {
     const std::vector<Cell> ring = {{10, 10}, {11, 10}, {12, 10}, {10, 11},
                                     {12, 11}, {10, 12}, {11, 12}, {12, 12}};
     paint(ring, kZ);
     program.tapItem(7);
     tapCell({0, 0});
-    ASSERT_TRUE(sameColor(vc().currentColor, ui::Color::clearColor()));
+    ASSERT_EQ(vc().currentColor, ui::Color::clearColor());
     std::vector<ui::Color> expected(kCells, kRgbBlack);
     for (const Cell cell : ring) {
         expected[indexOf(cell)] = kZ;
@@ -223,8 +225,8 @@ TEST_F(TextureTest, GreyDrawingColourTexturesItsRegionOnce) {
 
     tapCell({30, 40});
 
-    EXPECT_TRUE(gridIs(expected));
-    EXPECT_TRUE(sameColor(vc().currentColor, ui::Color::clearColor()));
+    EXPECT_TRUE(artworkIs(expected));
+    EXPECT_EQ(vc().currentColor, ui::Color::clearColor());
 }
 
 }  // namespace

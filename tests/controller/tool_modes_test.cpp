@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 // The tool mode and the commands that change it, the late mode changes of the option groups, and
 // the option buttons' end states after their transitions.
@@ -43,10 +43,7 @@ void PrintTo(const CommandCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CommandModes : public testing::TestWithParam<CommandCase> {
-protected:
-    TestProgram program;
-};
+using CommandModes = ScreenTestWithParam<CommandCase>;
 
 TEST_P(CommandModes, SetModeAndRememberThePreviousOne) {
     const CommandCase& c = GetParam();
@@ -123,10 +120,7 @@ void PrintTo(const LateCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class LateGroupMode : public testing::TestWithParam<LateCase> {
-protected:
-    TestProgram program;
-};
+using LateGroupMode = ScreenTestWithParam<LateCase>;
 
 TEST_P(LateGroupMode, OverwritesACommandGivenBeforeTheGroupHasAppeared) {
     const LateCase& c = GetParam();
@@ -159,8 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LateCase>& info) { return caseName(info.param.name); });
 
 // The same through the screen: the line button of a draw group that is still appearing.
-TEST(LateGroupModeOnScreen, LineButtonTappedWhileTheDrawGroupAppears) {
-    TestProgram program;
+using LateGroupModeOnScreen = ScreenTest;
+
+TEST_F(LateGroupModeOnScreen, LineButtonTappedWhileTheDrawGroupAppears) {
     program.tapItem(1);
     program.tapButton(program.controller().icon_line);
     EXPECT_EQ(program.controller().paintMode, VC::kLine);
@@ -253,10 +248,7 @@ void PrintTo(const EndStateCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class OptionEndStates : public testing::TestWithParam<EndStateCase> {
-protected:
-    TestProgram program;
-};
+using OptionEndStates = ScreenTestWithParam<EndStateCase>;
 
 TEST_P(OptionEndStates, AfterTheTransitions) {
     const EndStateCase& c = GetParam();
@@ -301,8 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EndStateCase>& info) { return caseName(info.param.name); });
 
 // Both groups shown at the same three places: the draw buttons lie on top and take the tap.
-TEST(OptionStacking, DrawGroupLiesOverTheFillGroup) {
-    TestProgram program;
+using OptionStacking = ScreenTest;
+
+TEST_F(OptionStacking, DrawGroupLiesOverTheFillGroup) {
     program.tapItem(1);
     program.wait(kAfterTransition);
     program.tapItem(3);
@@ -330,10 +323,7 @@ void PrintTo(const ItemCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ToolbarItemModes : public testing::TestWithParam<ItemCase> {
-protected:
-    TestProgram program;
-};
+using ToolbarItemModes = ScreenTestWithParam<ItemCase>;
 
 TEST_P(ToolbarItemModes, TapCallsTheItemsCommand) {
     const ItemCase& c = GetParam();
@@ -369,10 +359,7 @@ void PrintTo(const ButtonCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class OptionButtonCommands : public testing::TestWithParam<ButtonCase> {
-protected:
-    TestProgram program;
-};
+using OptionButtonCommands = ScreenTestWithParam<ButtonCase>;
 
 // The group has fully appeared (its mode is set) before the tap; every button closes all groups.
 TEST_P(OptionButtonCommands, TapCallsTheButtonsCommand) {
@@ -407,10 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Commands that leave the option buttons alone ---
 
-class EyedropperKeepsGroup : public testing::TestWithParam<int> {
-protected:
-    TestProgram program;
-};
+using EyedropperKeepsGroup = ScreenTestWithParam<int>;
 
 TEST_P(EyedropperKeepsGroup, ItemClosesNoGroup) {
     const int openingItem = GetParam();
@@ -437,8 +421,9 @@ INSTANTIATE_TEST_SUITE_P(Groups, EyedropperKeepsGroup, testing::Values(1, 2, 3),
                          });
 
 // With the picker open the fill item only closes the option buttons.
-TEST(FillItemInPicker, OnlyClosesTheOptionButtons) {
-    TestProgram program;
+using FillItemInPicker = ScreenTest;
+
+TEST_F(FillItemInPicker, OnlyClosesTheOptionButtons) {
     VC& vc = program.controller();
     program.tapItem(8);
     program.wait(kAfterTransition);
@@ -471,10 +456,7 @@ void PrintTo(const FadeCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class OptionFade : public testing::TestWithParam<FadeCase> {
-protected:
-    TestProgram program;
-};
+using OptionFade = ScreenTestWithParam<FadeCase>;
 
 TEST_P(OptionFade, HalfwayTheButtonIsPartlyTransparent) {
     const FadeCase& c = GetParam();
@@ -509,8 +491,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The modes around the colour picker and the one-shot tools ---
 
-TEST(PickerModes, EyedropperInPickerReturnsToThePickerUntilTheFingerLifts) {
-    TestProgram program;
+using PickerModes = ScreenTest;
+
+TEST_F(PickerModes, EyedropperInPickerReturnsToThePickerUntilTheFingerLifts) {
     VC& vc = program.controller();
     program.tapItem(8);
     program.wait(kAfterTransition);
@@ -519,7 +502,7 @@ TEST(PickerModes, EyedropperInPickerReturnsToThePickerUntilTheFingerLifts) {
     program.setCell(5, 5, kInk);
 
     program.down(1, {5.5f, 5.5f});  // on the open picker, which measures in screen points
-    EXPECT_TRUE(vc.currentColor == kInk);
+    EXPECT_EQ(vc.currentColor, kInk);
     EXPECT_EQ(vc.paintMode, VC::kColorPicker);
     EXPECT_EQ(vc.colorPicker->alpha(), 1.0f);
 
@@ -528,8 +511,7 @@ TEST(PickerModes, EyedropperInPickerReturnsToThePickerUntilTheFingerLifts) {
     EXPECT_EQ(vc.colorPicker->alpha(), 0.0f);
 }
 
-TEST(PickerModes, CommandInPickerLeavesItOpenAndALiftDoesNotCloseIt) {
-    TestProgram program;
+TEST_F(PickerModes, CommandInPickerLeavesItOpenAndALiftDoesNotCloseIt) {
     VC& vc = program.controller();
     program.tapItem(8);
     program.wait(kAfterTransition);
@@ -543,11 +525,12 @@ TEST(PickerModes, CommandInPickerLeavesItOpenAndALiftDoesNotCloseIt) {
 
     EXPECT_EQ(vc.paintMode, VC::kRubber);
     EXPECT_EQ(vc.colorPicker->alpha(), 1.0f);
-    EXPECT_TRUE(vc.currentColor == before);
+    EXPECT_EQ(vc.currentColor, before);
 }
 
-TEST(OneShotTools, EyedropperChosenTwiceStaysOn) {
-    TestProgram program;
+using OneShotTools = ScreenTest;
+
+TEST_F(OneShotTools, EyedropperChosenTwiceStaysOn) {
     VC& vc = program.controller();
     program.tapItem(7);
     program.tapItem(7);
@@ -555,17 +538,16 @@ TEST(OneShotTools, EyedropperChosenTwiceStaysOn) {
     program.setCell(4, 4, kPaper);
 
     program.tapCell(2, 2);
-    EXPECT_TRUE(vc.currentColor == kInk);
+    EXPECT_EQ(vc.currentColor, kInk);
     EXPECT_EQ(vc.paintMode, VC::kEyedropper);
     program.tapCell(4, 4);
-    EXPECT_TRUE(vc.currentColor == kPaper);
+    EXPECT_EQ(vc.currentColor, kPaper);
     EXPECT_EQ(vc.paintMode, VC::kEyedropper);
-    EXPECT_TRUE(program.cell(2, 2) == kInk);
-    EXPECT_TRUE(program.cell(4, 4) == kPaper);
+    EXPECT_EQ(program.cell(2, 2), kInk);
+    EXPECT_EQ(program.cell(4, 4), kPaper);
 }
 
-TEST(OneShotTools, BevelChosenTwiceStaysOnAfterEachFill) {
-    TestProgram program;
+TEST_F(OneShotTools, BevelChosenTwiceStaysOnAfterEachFill) {
     VC& vc = program.controller();
     for (int r = 10; r <= 13; ++r) {
         for (int c = 10; c <= 13; ++c) {
@@ -577,10 +559,10 @@ TEST(OneShotTools, BevelChosenTwiceStaysOnAfterEachFill) {
     vc.do_3d();
 
     program.tapCell(11, 11);
-    EXPECT_FALSE(program.cell(10, 10) == kPaper) << "no bevel";
+    EXPECT_NE(program.cell(10, 10), kPaper) << "no bevel";
     EXPECT_EQ(vc.paintMode, VC::k3D);
     program.tapCell(21, 21);
-    EXPECT_FALSE(program.cell(20, 20) == kInk) << "no bevel";
+    EXPECT_NE(program.cell(20, 20), kInk) << "no bevel";
     EXPECT_EQ(vc.paintMode, VC::k3D);
 }
 

@@ -6,12 +6,10 @@
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/cells.h"
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 // Touches turned into painting: positions mapped to cells, strokes in the drawing modes, the
 // eyedropper, positions that are not numbers, and events with two and three fingers. Input goes
@@ -19,37 +17,11 @@
 namespace touch_handling {
 namespace {
 
-constexpr int kColumns = 40;
-constexpr int kRows = 60;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const ui::Color kPaper = ui::Color::rgb(0.125f, 0.625f, 0.375f, 1.0f);
-const ui::Color kStartColor = ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f);
 
-// Cells in cell-index order.
-std::vector<Cell> cellsOf(std::vector<Cell> cells) {
-    std::sort(cells.begin(), cells.end(), [](Cell a, Cell b) {
-        return a.column + a.row * kColumns < b.column + b.row * kColumns;
-    });
-    return cells;
-}
-
-std::vector<Cell> rowRun(int first, int last, int row) {
-    std::vector<Cell> cells;
-    for (int c = first; c <= last; ++c) {
-        cells.push_back({c, row});
-    }
-    return cells;
-}
-
-std::vector<Cell> columnRun(int column, int first, int last) {
-    std::vector<Cell> cells;
-    for (int r = first; r <= last; ++r) {
-        cells.push_back({column, r});
-    }
-    return cells;
-}
-
+// The cells of all parts, each once, in cell-index order.
 std::vector<Cell> unite(std::vector<std::vector<Cell>> parts) {
     std::vector<Cell> all;
     for (const auto& part : parts) {
@@ -59,7 +31,7 @@ std::vector<Cell> unite(std::vector<std::vector<Cell>> parts) {
             }
         }
     }
-    return cellsOf(all);
+    return inIndexOrder(all);
 }
 
 // A colour of its own for every cell, none equal to the drawing colour.
@@ -68,36 +40,8 @@ ui::Color ownColor(int column, int row) {
                           1.0f);
 }
 
-class TouchHandling : public testing::Test {
+class TouchHandling : public ScreenTest {
 protected:
-    vorlaneViewController& vc() { return program.controller(); }
-
-    // The cells whose colour equals the given one, in cell-index order.
-    std::vector<Cell> cellsHolding(const ui::Color& color) {
-        std::vector<Cell> cells;
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                if (program.cell(c, r) == color) {
-                    cells.push_back({c, r});
-                }
-            }
-        }
-        return cells;
-    }
-    std::vector<ui::Color> artwork() {
-        std::vector<ui::Color> colors;
-        for (const ui::ImageView* cell : vc().pixel) {
-            colors.push_back(cell->backgroundColor());
-        }
-        return colors;
-    }
-    void fill(const ui::Color& color) {
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                program.setCell(c, r, color);
-            }
-        }
-    }
     void fillOwnColors() {
         for (int r = 0; r < kRows; ++r) {
             for (int c = 0; c < kColumns; ++c) {
@@ -117,22 +61,6 @@ protected:
         program.application.touchesMove(points);
     }
     void upTogether(const std::vector<int>& fingers) { program.application.touchesUp(fingers); }
-
-    testing::AssertionResult allOptionsHidden() {
-        for (const ui::Button* button :
-             {vc().icon_3d, vc().icon_textur, vc().icon_floodfill, vc().icon_draw, vc().icon_line,
-              vc().icon_outline, vc().icon_erase, vc().icon_erase_all}) {
-            if (button->alpha() != 0.0f || !(button->center() == ui::Point{160, 470})) {
-                return testing::AssertionFailure()
-                       << button->identifier() << " has alpha " << button->alpha()
-                       << " and centre (" << button->center().x << ", " << button->center().y
-                       << ")";
-            }
-        }
-        return testing::AssertionSuccess();
-    }
-
-    TestProgram program;
 };
 
 // --- Mapping a position to a cell ---
@@ -243,10 +171,10 @@ TEST_P(MappingOnCanvas, MovementFillsTheMappedCell) {
         expected.push_back(*mapping.cell);
     }
     const std::vector<Cell> filled = cellsHolding(kStartColor);
-    EXPECT_TRUE(filled == cellsOf(expected)) << "filled: " << listOf(filled);
+    EXPECT_TRUE(filled == inIndexOrder(expected)) << "filled: " << listOf(filled);
     const Cell read = mapping.cell.value_or(Cell{20, 30});
     ASSERT_TRUE(vc().tempColor.has_value());
-    EXPECT_TRUE(*vc().tempColor == ownColor(read.column, read.row)) << "tempColor not of " << read;
+    EXPECT_EQ(*vc().tempColor, ownColor(read.column, read.row)) << "tempColor not of " << read;
     program.up(1);
 }
 
@@ -295,7 +223,7 @@ TEST_P(DrawAndRubber, SameEventsGiveFingerPathOrFan) {
     const FanCase& fan = GetParam();
     program.tapItem(fan.toolbarItem);
     program.wait(0.3);
-    fill(fan.before);
+    paintAll(fan.before);
 
     program.down(1, at(0, 0));
     program.move(1, at(10, 0));
@@ -308,11 +236,7 @@ TEST_P(DrawAndRubber, SameEventsGiveFingerPathOrFan) {
 }
 
 std::vector<Cell> rubberFan() {
-    std::vector<Cell> diagonal;
-    for (int k = 0; k <= 10; ++k) {
-        diagonal.push_back({k, k});
-    }
-    return unite({rowRun(0, 10, 0), diagonal});
+    return unite({rowRun(0, 10, 0), diagonal(0, 10)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,13 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TouchHandling, RubberKeepsTheCellsBetweenTheFanLines) {
     program.tapItem(2);
     program.wait(0.3);
-    fill(kPaper);
+    paintAll(kPaper);
     program.down(1, at(0, 0));
     program.move(1, at(10, 0));
     program.move(1, at(10, 10));
     program.up(1);
     for (int r = 1; r <= 9; ++r) {
-        EXPECT_TRUE(program.cell(10, r) == kPaper) << "cell " << Cell{10, r};
+        EXPECT_EQ(program.cell(10, r), kPaper) << "cell " << Cell{10, r};
     }
 }
 
@@ -359,12 +283,8 @@ TEST_F(TouchHandling, FirstLineAfterStartUpBeginsAtTheTopLeftCell) {
     vc().do_line();
     program.tapCell(5, 5);
 
-    std::vector<Cell> diagonal;
-    for (int k = 0; k <= 5; ++k) {
-        diagonal.push_back({k, k});
-    }
     const std::vector<Cell> painted = cellsHolding(kStartColor);
-    EXPECT_TRUE(painted == diagonal) << "painted: " << listOf(painted);
+    EXPECT_TRUE(painted == diagonal(0, 5)) << "painted: " << listOf(painted);
 }
 
 // --- Eyedropper ---
@@ -395,12 +315,12 @@ TEST_P(EyedropperTap, TakesTransparencyAndReturnsToThePreviousMode) {
 
     program.tapCell(7, 7);  // a transparent cell
 
-    EXPECT_TRUE(vc().currentColor == ui::Color::clearColor());
-    EXPECT_FALSE(vc().currentColor == ui::Color::rgb(0, 0, 0, 0));
+    EXPECT_EQ(vc().currentColor, ui::Color::clearColor());
+    EXPECT_NE(vc().currentColor, ui::Color::rgb(0, 0, 0, 0));
     EXPECT_EQ(vc().currentColor.components().size(), 2u);
     EXPECT_EQ(vc().paintMode, eyedropper.modeBefore);
     EXPECT_EQ(vc().lastPaintMode, eyedropper.modeBefore);
-    EXPECT_TRUE(artwork() == before) << "the eyedropper tap changed a cell";
+    EXPECT_TRUE(artworkIs(before)) << "the eyedropper tap changed a cell";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,7 +353,7 @@ TEST_P(OddPosition, MovementThereNeitherCrashesNorPaints) {
     EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{10, 10}}));
     EXPECT_TRUE(vc().alt == altBefore);
     ASSERT_TRUE(vc().tempColor.has_value());
-    EXPECT_TRUE(*vc().tempColor == ui::Color::clearColor());
+    EXPECT_EQ(*vc().tempColor, ui::Color::clearColor());
 
     // The stroke goes on from where it was.
     program.move(1, at(12, 10));
@@ -464,7 +384,7 @@ TEST_P(OddPosition, StoredPositionThereStillLetsLineModeGoOn) {
     program.tapCell(25, 20);
 
     for (int c = 20; c <= 25; ++c) {
-        EXPECT_TRUE(program.cell(c, 20) == kStartColor) << "cell " << Cell{c, 20};
+        EXPECT_EQ(program.cell(c, 20), kStartColor) << "cell " << Cell{c, 20};
     }
 }
 
@@ -517,14 +437,15 @@ TEST_P(ThreeFingers, PaintNothingButPrepareAsATouchDown) {
 
     downTogether({{1, first}, {2, at(20, 20)}, {3, at(30, 30)}});
 
-    EXPECT_TRUE(artwork() == before) << "the touch-down painted";
+    EXPECT_TRUE(artworkIs(before)) << "the touch-down painted";
     if (three.setsAlt) {
         EXPECT_TRUE(vc().alt == firstInCanvas);
     } else {
         EXPECT_TRUE(vc().alt == oldAlt);
     }
     if (three.takesSnapshot) {
-        EXPECT_TRUE(vc().back == before) << "the snapshot is not the artwork of the touch-down";
+        EXPECT_TRUE(sameArtwork(vc().back, before))
+            << "the snapshot is not the artwork of the touch-down";
     } else {
         EXPECT_TRUE(vc().back.empty());
     }
@@ -534,7 +455,7 @@ TEST_P(ThreeFingers, PaintNothingButPrepareAsATouchDown) {
     moveTogether({{1, at(14, 18)}, {2, at(24, 28)}, {3, at(34, 38)}});
     program.wait(0.3);
 
-    EXPECT_TRUE(artwork() == before) << "a three-finger movement painted";
+    EXPECT_TRUE(artworkIs(before)) << "a three-finger movement painted";
     EXPECT_FALSE(vc().tempColor.has_value());
     EXPECT_TRUE(vc().alt == altAfterDown);
     EXPECT_EQ(vc().paintMode, three.mode);

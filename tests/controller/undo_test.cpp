@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 // The one-level undo: which touches replace the snapshot, and what the undo item brings back.
 // Every step goes through the screen: strokes, taps, toolbar items and option buttons.
@@ -16,56 +16,19 @@ namespace {
 
 using VC = vorlaneViewController;
 
-constexpr int kColumns = 40;
 constexpr double kAfterTransition = 0.3;
 constexpr int kUndoItem = 5;
 
 const ui::Color kPaper = ui::Color::rgb(0.125f, 0.625f, 0.375f, 1.0f);
 const ui::Color kInk = ui::Color::rgb(0.25f, 0.5f, 0.75f, 1.0f);
-const ui::Color kStartColor = ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f);
 
-std::string describe(const ui::Color& color) {
-    std::string text = color.kind() == ui::Color::Kind::grey ? "grey(" : "rgb(";
-    for (const float component : color.components()) {
-        text += std::to_string(component) + " ";
-    }
-    return text + ")";
-}
-
-// Names the first cell that differs, with both colours.
-testing::AssertionResult sameArtwork(const std::vector<ui::Color>& actual,
-                                     const std::vector<ui::Color>& expected) {
-    if (actual.size() != expected.size()) {
-        return testing::AssertionFailure()
-               << actual.size() << " cells, expected " << expected.size();
-    }
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (!(actual[i] == expected[i])) {
-            return testing::AssertionFailure()
-                   << "cell (" << i % kColumns << ", " << i / kColumns << ") is "
-                   << describe(actual[i]) << ", expected " << describe(expected[i]);
-        }
-    }
-    return testing::AssertionSuccess();
-}
-
-class UndoSnapshotTest : public testing::Test {
+class UndoSnapshotTest : public ScreenTest {
 protected:
-    VC& vc() { return program.controller(); }
-
-    std::vector<ui::Color> artwork() {
-        std::vector<ui::Color> colors;
-        for (const ui::ImageView* cell : vc().pixel) {
-            colors.push_back(cell->backgroundColor());
-        }
-        return colors;
-    }
-
     // A stroke through the given cells, one finger.
-    void stroke(const std::vector<std::pair<int, int>>& cells) {
-        program.down(1, program.cellOnScreen(cells.front().first, cells.front().second));
+    void stroke(const std::vector<Cell>& cells) {
+        program.down(1, program.cellOnScreen(cells.front().column, cells.front().row));
         for (std::size_t i = 1; i < cells.size(); ++i) {
-            program.move(1, program.cellOnScreen(cells[i].first, cells[i].second));
+            program.move(1, program.cellOnScreen(cells[i].column, cells[i].row));
         }
         program.up(1);
     }
@@ -87,19 +50,6 @@ protected:
         program.setCell(6, 3, ui::Color::grayColor());
         program.setCell(7, 3, ui::Color::rgb(1, 1, 1, 1));
     }
-
-    testing::AssertionResult allOptionsHidden() {
-        for (const ui::Button* button :
-             {vc().icon_3d, vc().icon_textur, vc().icon_floodfill, vc().icon_draw, vc().icon_line,
-              vc().icon_outline, vc().icon_erase, vc().icon_erase_all}) {
-            if (button->alpha() != 0.0f || !(button->center() == ui::Point{160, 470})) {
-                return testing::AssertionFailure() << button->identifier() << " is not hidden";
-            }
-        }
-        return testing::AssertionSuccess();
-    }
-
-    TestProgram program;
 };
 
 TEST_F(UndoSnapshotTest, AtStartUpChangesNoCellAndClosesTheOptions) {
@@ -111,25 +61,25 @@ TEST_F(UndoSnapshotTest, AtStartUpChangesNoCellAndClosesTheOptions) {
     undo();
     program.wait(kAfterTransition);
 
-    EXPECT_TRUE(sameArtwork(artwork(), before));
+    EXPECT_TRUE(artworkIs(before));
     EXPECT_TRUE(vc().back.empty());
     EXPECT_TRUE(allOptionsHidden());
     EXPECT_EQ(vc().paintMode, VC::kDraw);
 }
 
-TEST_F(UndoSnapshotTest, StrokeIsUndoneWithEveryColourOfItsKind) {
+TEST_F(UndoSnapshotTest, StrokeIsUndoneWithEveryColorOfItsKind) {
     layOutArtwork();
     const std::vector<ui::Color> before = artwork();
     stroke({{2, 3}, {8, 3}, {8, 6}});
-    ASSERT_TRUE(program.cell(3, 3) == kStartColor);
+    ASSERT_EQ(program.cell(3, 3), kStartColor);
 
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), before));
+    EXPECT_TRUE(artworkIs(before));
     EXPECT_EQ(program.cell(3, 3).kind(), ui::Color::Kind::grey);
     EXPECT_EQ(program.cell(4, 3).kind(), ui::Color::Kind::rgb);
 
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), before)) << "a second undo changed the artwork";
+    EXPECT_TRUE(artworkIs(before)) << "a second undo changed the artwork";
 }
 
 TEST_F(UndoSnapshotTest, SecondStrokeIsUndoneAndTheFirstStays) {
@@ -137,12 +87,12 @@ TEST_F(UndoSnapshotTest, SecondStrokeIsUndoneAndTheFirstStays) {
     const std::vector<ui::Color> afterFirst = artwork();
     vc().currentColor = kInk;
     stroke({{5, 0}, {5, 8}});  // crosses the first stroke at (5, 2)
-    ASSERT_TRUE(program.cell(5, 2) == kInk);
+    ASSERT_EQ(program.cell(5, 2), kInk);
 
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), afterFirst));
+    EXPECT_TRUE(artworkIs(afterFirst));
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), afterFirst)) << "the first stroke was undone too";
+    EXPECT_TRUE(artworkIs(afterFirst)) << "the first stroke was undone too";
 }
 
 TEST_F(UndoSnapshotTest, LineModeTapsAreUndoneTogetherWithTheStrokeBeforeThem) {
@@ -153,10 +103,10 @@ TEST_F(UndoSnapshotTest, LineModeTapsAreUndoneTogetherWithTheStrokeBeforeThem) {
     program.tapCell(30, 30);
     program.tapCell(30, 40);
     program.tapCell(10, 40);
-    ASSERT_TRUE(program.cell(20, 40) == kStartColor);
+    ASSERT_EQ(program.cell(20, 40), kStartColor);
 
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), before));
+    EXPECT_TRUE(artworkIs(before));
 }
 
 TEST_F(UndoSnapshotTest, EyedropperTapTakesNoSnapshot) {
@@ -166,11 +116,11 @@ TEST_F(UndoSnapshotTest, EyedropperTapTakesNoSnapshot) {
     const std::vector<ui::Color> snapshot = vc().back;
     program.tapItem(7);
     program.tapCell(5, 3);
-    ASSERT_TRUE(vc().currentColor == kPaper);
+    ASSERT_EQ(vc().currentColor, kPaper);
     EXPECT_TRUE(sameArtwork(vc().back, snapshot));
 
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), before));
+    EXPECT_TRUE(artworkIs(before));
 }
 
 // Undo keeps the snapshot, so a later undo brings the same artwork back again.
@@ -179,14 +129,14 @@ TEST_F(UndoSnapshotTest, UndoAgainRestoresTheSameSnapshot) {
     const std::vector<ui::Color> before = artwork();
     stroke({{0, 0}, {39, 59}});
     undo();
-    ASSERT_TRUE(sameArtwork(artwork(), before));
+    ASSERT_TRUE(artworkIs(before));
 
     chooseLineMode();
     program.tapCell(0, 59);
     program.tapCell(39, 0);
-    ASSERT_FALSE(sameArtwork(artwork(), before));
+    ASSERT_FALSE(artworkIs(before));
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), before));
+    EXPECT_TRUE(artworkIs(before));
     EXPECT_TRUE(sameArtwork(vc().back, before));
 }
 
@@ -199,7 +149,7 @@ TEST_F(UndoSnapshotTest, TouchDownOutsideTheGridReplacesTheSnapshot) {
     program.tap({310, 100});  // grey background, far right of the grid's 40 points
     EXPECT_TRUE(sameArtwork(vc().back, current));
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), current));
+    EXPECT_TRUE(artworkIs(current));
 }
 
 // --- A region fill is one step, however many cells it changed ---
@@ -207,8 +157,7 @@ TEST_F(UndoSnapshotTest, TouchDownOutsideTheGridReplacesTheSnapshot) {
 struct RegionToolCase {
     const char* name;
     std::function<void(TestProgram&)> choose;
-    int column;
-    int row;
+    Cell tap;
 };
 
 void PrintTo(const RegionToolCase& c, std::ostream* out) {
@@ -230,11 +179,11 @@ TEST_P(RegionFillUndo, OneUndoRestoresTheArtworkBeforeTheTap) {
     const std::vector<ui::Color> beforeTap = artwork();
     c.choose(program);
 
-    program.tapCell(c.column, c.row);
-    ASSERT_FALSE(sameArtwork(artwork(), beforeTap)) << "the tool changed nothing";
+    tapCell(c.tap);
+    ASSERT_FALSE(artworkIs(beforeTap)) << "the tool changed nothing";
 
     undo();
-    EXPECT_TRUE(sameArtwork(artwork(), beforeTap));
+    EXPECT_TRUE(artworkIs(beforeTap));
 }
 
 void chooseFromGroup(TestProgram& program, int item, ui::Button* VC::*button) {
@@ -246,14 +195,15 @@ void chooseFromGroup(TestProgram& program, int item, ui::Button* VC::*button) {
 INSTANTIATE_TEST_SUITE_P(
     Tools, RegionFillUndo,
     testing::Values(
-        RegionToolCase{"Outline", [](TestProgram& p) { chooseFromGroup(p, 1, &VC::icon_outline); },
-                       12, 12},
-        RegionToolCase{"Texture", [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_textur); },
-                       12, 12},
-        RegionToolCase{"Bevel", [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_3d); }, 12,
-                       12},
+        RegionToolCase{
+            "Outline", [](TestProgram& p) { chooseFromGroup(p, 1, &VC::icon_outline); }, {12, 12}},
+        RegionToolCase{
+            "Texture", [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_textur); }, {12, 12}},
+        RegionToolCase{
+            "Bevel", [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_3d); }, {12, 12}},
         RegionToolCase{"FloodFill",
-                       [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_floodfill); }, 0, 0}),
+                       [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_floodfill); },
+                       {0, 0}}),
     [](const testing::TestParamInfo<RegionToolCase>& info) {
         return std::string(info.param.name);
     });

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "tests/support/test_program.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 
@@ -49,13 +49,6 @@ void panOnBackground(TestProgram& program, ui::Point delta) {
     program.up(3);
     program.up(2);
     program.up(1);
-}
-
-void answerAlert(TestProgram& program, int index) {
-    const ui::AlertView* alert = program.application.visibleAlert();
-    ASSERT_NE(alert, nullptr);
-    program.tap(alert->buttonFrame(index).center());
-    EXPECT_EQ(program.application.visibleAlert(), nullptr);
 }
 
 int paintedCells(TestProgram& program) {

@@ -1,8 +1,3 @@
-// File-local stb_image, so this test links beside the platform library's own copy.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,28 +13,16 @@
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
+#include "platform/image.h"
 #include "platform/view.h"
 #include "platform/window.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
+#include "tests/support/pixels.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_program.h"
 
 namespace {
-
-struct Pixel {
-    int r, g, b, a;
-    bool operator==(const Pixel&) const = default;
-};
-
-void PrintTo(const Pixel& p, std::ostream* out) {
-    *out << "rgba(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
-}
-
-Pixel at(const render::Framebuffer& fb, int x, int y) {
-    const std::uint8_t* p = fb.pixel(x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
 
 constexpr Pixel kBlack{0, 0, 0, 255};
 constexpr Pixel kRed{255, 0, 0, 255};
@@ -76,7 +59,7 @@ struct PixelCase {
 
 void expectPixels(const render::Framebuffer& fb, std::initializer_list<PixelCase> cases) {
     for (const PixelCase& c : cases) {
-        EXPECT_EQ(at(fb, c.x, c.y), c.expected) << "pixel (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(pixelAt(fb, c.x, c.y), c.expected) << "pixel (" << c.x << ", " << c.y << ")";
     }
 }
 
@@ -122,7 +105,7 @@ TEST(PainterTest, ChildrenAreDrawnInTheirParentsScaledCoordinatesLastOnTop) {
                                   {59, 60, kBlack}});
 }
 
-TEST(PainterTest, AlphaOfViewsAndColoursBlendsOverWhatLiesBeneath) {
+TEST(PainterTest, AlphaOfViewsAndColorsBlendsOverWhatLiesBeneath) {
     Scene scene;
     // Opacity 0.2 is 51 of 255: exact integers, no rounding to argue about.
     ui::View& blue = scene.add({0, 0, 10, 10}, ui::Color::rgb(0, 0, 1, 1));
@@ -140,7 +123,7 @@ TEST(PainterTest, AlphaOfViewsAndColoursBlendsOverWhatLiesBeneath) {
                                   {62, 2, kBlack}});
 }
 
-TEST(PainterTest, ColoursAreClampedForDisplayAndGreysDrawnAsEqualRedGreenBlue) {
+TEST(PainterTest, ColorsAreClampedForDisplayAndGreysDrawnAsEqualRedGreenBlue) {
     struct Case {
         ui::Color color;
         Pixel expected;
@@ -164,7 +147,7 @@ TEST(PainterTest, ColoursAreClampedForDisplayAndGreysDrawnAsEqualRedGreenBlue) {
     const render::Framebuffer fb = scene.paint(1);
     x = 0;
     for (const Case& c : cases) {
-        EXPECT_EQ(at(fb, x, 0), c.expected) << "view at x " << x;
+        EXPECT_EQ(pixelAt(fb, x, 0), c.expected) << "view at x " << x;
         EXPECT_EQ(render::displayColor(c.color).a, c.expected == kBlack ? 0 : 255);
         x += 2;
     }
@@ -192,12 +175,12 @@ TEST(PainterTest, AnImageIsStretchedNearestNeighbour) {
             for (int x = 0; x < 6 * scale; ++x) {
                 const int column = x / (2 * scale);
                 const Pixel expected = y < 2 * scale ? top[column] : bottom[column];
-                EXPECT_EQ(at(fb, 10 * scale + x, 10 * scale + y), expected)
+                EXPECT_EQ(pixelAt(fb, 10 * scale + x, 10 * scale + y), expected)
                     << "at (" << x << ", " << y << ") in the view";
             }
         }
-        EXPECT_EQ(at(fb, 10 * scale - 1, 10 * scale), kBlack);
-        EXPECT_EQ(at(fb, 16 * scale, 10 * scale), kBlack);
+        EXPECT_EQ(pixelAt(fb, 10 * scale - 1, 10 * scale), kBlack);
+        EXPECT_EQ(pixelAt(fb, 16 * scale, 10 * scale), kBlack);
     }
 }
 
@@ -206,28 +189,19 @@ TEST(PainterTest, TheScreenShowsThePresentationDuringATransition) {
     ui::View& white = scene.add({0, 0, 10, 10}, ui::Color::whiteColor());
     scene.app.transitionWithView(
         scene.root, 1.0, 0, [&] { white.setAlpha(0); }, nullptr);
-    EXPECT_EQ(at(scene.paint(), 5, 5), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(scene.paint(), 5, 5), (Pixel{255, 255, 255, 255}));
     scene.clock.advance(0.5);
-    const Pixel halfway = at(scene.paint(), 5, 5);
+    const Pixel halfway = pixelAt(scene.paint(), 5, 5);
     EXPECT_GT(halfway.r, 0);
     EXPECT_LT(halfway.r, 255);
     scene.clock.advance(0.5);
-    EXPECT_EQ(at(scene.paint(), 5, 5), kBlack);
+    EXPECT_EQ(pixelAt(scene.paint(), 5, 5), kBlack);
 }
 
 // --- The program's start screen, written by the replay driver -----------------------------------
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-    Pixel at(int x, int y) const {
-        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
-
-Picture startScreenShot() {
+// Read back through the program's own image loading.
+ui::Image startScreenShot() {
     ScratchDirectory folder;
     const std::string script = folder.path() + "/start.txt";
     const std::string shot = folder.path() + "/start.png";
@@ -238,20 +212,16 @@ Picture startScreenShot() {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error("the replay driver failed: " + command);
     }
-    Picture picture;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(shot.c_str(), &picture.width, &picture.height, &channels, 4);
-    if (pixels == nullptr) {
-        throw std::runtime_error("cannot read " + shot);
+    ui::ImageLibrary images(folder.path());
+    const ui::Image picture = *images.imageNamed("start.png");
+    if (!images.error().empty()) {
+        throw std::runtime_error(images.error());
     }
-    picture.rgba.assign(pixels,
-                        pixels + static_cast<std::size_t>(picture.width) * picture.height * 4);
-    stbi_image_free(pixels);
     return picture;
 }
 
 TEST(PainterTest, TheStartScreenShowsGreyTheDarkArtworkAndTheBlackToolbarWithItsIcons) {
-    const Picture shot = startScreenShot();
+    const ui::Image shot = startScreenShot();
     ASSERT_EQ(shot.width, 320);
     ASSERT_EQ(shot.height, 480);
     const Pixel grey{128, 128, 128, 255};
@@ -263,7 +233,7 @@ TEST(PainterTest, TheStartScreenShowsGreyTheDarkArtworkAndTheBlackToolbarWithIts
         {160, 225, darkGrey}, {0, 450, kBlack},    {319, 479, kBlack},  {2, 465, kBlack},
     };
     for (const PixelCase& c : cases) {
-        EXPECT_EQ(shot.at(c.x, c.y), c.expected) << "pixel (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(pixelAt(shot, c.x, c.y), c.expected) << "pixel (" << c.x << ", " << c.y << ")";
     }
 
     // The item frames of the program's own toolbar: each icon shows within its item; the
@@ -286,20 +256,21 @@ TEST(PainterTest, TheStartScreenShowsGreyTheDarkArtworkAndTheBlackToolbarWithIts
         // Black from the previous item's right edge to this one's left edge.
         for (int x = previousRight; x < left; ++x) {
             for (int y = 450; y < 480; ++y) {
-                ASSERT_EQ(shot.at(x, y), kBlack) << "between items at (" << x << ", " << y << ")";
+                ASSERT_EQ(pixelAt(shot, x, y), kBlack)
+                    << "between items at (" << x << ", " << y << ")";
             }
         }
         int lit = 0;
         for (int y = static_cast<int>(topLeft.y); y < static_cast<int>(bottomRight.y); ++y) {
             for (int x = left; x < right; ++x) {
-                lit += shot.at(x, y) == kBlack ? 0 : 1;
+                lit += pixelAt(shot, x, y) == kBlack ? 0 : 1;
             }
         }
         EXPECT_GT(lit, 20) << "the icon is not drawn";
         previousRight = right;
     }
     for (int x = previousRight; x < 320; ++x) {
-        EXPECT_EQ(shot.at(x, 465), kBlack) << "right margin at x " << x;
+        EXPECT_EQ(pixelAt(shot, x, 465), kBlack) << "right margin at x " << x;
     }
 }
 

@@ -1,10 +1,5 @@
 #include "controller/palette.h"
 
-// File-local stb_image, so this test links beside the platform library's own copy.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -13,36 +8,26 @@
 #include <string>
 #include <utility>
 
+#include "platform/image.h"
+#include "tests/support/pixels.h"
+
 namespace {
 
-struct Pixel {
-    unsigned char red, green, blue, alpha;
-    bool operator==(const Pixel&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Pixel& pixel) {
-    return out << "rgba(" << int(pixel.red) << ", " << int(pixel.green) << ", " << int(pixel.blue)
-               << ", " << int(pixel.alpha) << ")";
-}
-
+// A picture of the resource folder, read through the program's own image loading.
 class Resource {
 public:
     explicit Resource(const std::string& name)
-        : m_pixels(stbi_load((std::string(VORLANE_SOURCE_DIR) + "/resources/" + name).c_str(),
-                             &m_width, &m_height, nullptr, 4),
-                   stbi_image_free) {}
+        : m_images(VORLANE_SOURCE_DIR "/resources"), m_image(m_images.imageNamed(name)) {}
 
-    bool loaded() const { return m_pixels != nullptr; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    Pixel at(int x, int y) const {
-        const unsigned char* p = m_pixels.get() + static_cast<std::size_t>(y * m_width + x) * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
+    bool loaded() const { return m_images.error().empty(); }
+    const std::string& error() const { return m_images.error(); }
+    int width() const { return m_image->width; }
+    int height() const { return m_image->height; }
+    Pixel at(int x, int y) const { return pixelAt(*m_image, x, y); }
 
 private:
-    int m_width = 0, m_height = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> m_pixels;
+    ui::ImageLibrary m_images;
+    std::shared_ptr<const ui::Image> m_image;
 };
 
 // Every pixel of the square of entry (row, column) must show the entry, opaque.
@@ -63,7 +48,7 @@ testing::AssertionResult squareShowsEntry(const Resource& picture, int row, int 
 
 TEST(PalettePicture, EverySquareShowsItsTableEntry) {
     const Resource picture("palette.png");
-    ASSERT_TRUE(picture.loaded()) << stbi_failure_reason();
+    ASSERT_TRUE(picture.loaded()) << picture.error();
     ASSERT_EQ(picture.width(), 320);
     ASSERT_EQ(picture.height(), 340);
     for (int row = 0; row < vorlane::paletteRows; ++row)
@@ -107,7 +92,7 @@ class ProgramPicture : public testing::TestWithParam<ResourceCase> {};
 TEST_P(ProgramPicture, DecodesWithItsSizeAndBackground) {
     const ResourceCase& c = GetParam();
     const Resource picture(c.name);
-    ASSERT_TRUE(picture.loaded()) << c.name << ": " << stbi_failure_reason();
+    ASSERT_TRUE(picture.loaded()) << picture.error();
     EXPECT_EQ(picture.width(), c.width);
     EXPECT_EQ(picture.height(), c.height);
     if (picture.width() != c.width || picture.height() != c.height)
@@ -120,22 +105,22 @@ TEST_P(ProgramPicture, DecodesWithItsSizeAndBackground) {
             // The picked colour shows through the middle; the frame around it is opaque.
             for (int y = 4; y < 20; ++y)
                 for (int x = 4; x < 20; ++x)
-                    ASSERT_EQ(picture.at(x, y).alpha, 0) << "(" << x << ", " << y << ")";
+                    ASSERT_EQ(picture.at(x, y).a, 0) << "(" << x << ", " << y << ")";
             for (int i = 0; i < 24; ++i) {
-                ASSERT_EQ(picture.at(i, 0).alpha, 255) << "top edge at " << i;
-                ASSERT_EQ(picture.at(0, i).alpha, 255) << "left edge at " << i;
-                ASSERT_EQ(picture.at(i, 23).alpha, 255) << "bottom edge at " << i;
-                ASSERT_EQ(picture.at(23, i).alpha, 255) << "right edge at " << i;
+                ASSERT_EQ(picture.at(i, 0).a, 255) << "top edge at " << i;
+                ASSERT_EQ(picture.at(0, i).a, 255) << "left edge at " << i;
+                ASSERT_EQ(picture.at(i, 23).a, 255) << "bottom edge at " << i;
+                ASSERT_EQ(picture.at(23, i).a, 255) << "right edge at " << i;
             }
             break;
         case Kind::ToolbarIcon: {
             // The black toolbar shows around the icon, and the icon itself is not empty.
-            EXPECT_EQ(picture.at(0, 0).alpha, 0);
-            EXPECT_EQ(picture.at(23, 23).alpha, 0);
+            EXPECT_EQ(picture.at(0, 0).a, 0);
+            EXPECT_EQ(picture.at(23, 23).a, 0);
             int opaque = 0;
             for (int y = 0; y < 24; ++y)
                 for (int x = 0; x < 24; ++x)
-                    opaque += picture.at(x, y).alpha == 255;
+                    opaque += picture.at(x, y).a == 255;
             EXPECT_GT(opaque, 40);
             break;
         }
@@ -144,7 +129,7 @@ TEST_P(ProgramPicture, DecodesWithItsSizeAndBackground) {
             for (const auto& [x, y] :
                  {std::pair{middle, middle}, std::pair{middle, 0}, std::pair{0, middle},
                   std::pair{middle, c.height - 1}, std::pair{c.width - 1, middle}})
-                EXPECT_EQ(picture.at(x, y).alpha, 255) << "(" << x << ", " << y << ")";
+                EXPECT_EQ(picture.at(x, y).a, 255) << "(" << x << ", " << y << ")";
             break;
     }
 }
