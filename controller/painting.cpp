@@ -110,9 +110,10 @@ void vorlaneViewController::markingVisit(int n, void (vorlaneViewController::*fi
     }
 }
 
-void vorlaneViewController::finishOutline() {
-    // Neither colour changes during the pass, so the outline colour is the same for every cell.
-    const ui::Color outline = currentColor == *tempColor ? ui::Color::blackColor() : currentColor;
+// Each marked cell, row by row, gets the region colour back in place of the visit marker; then
+// visit does the rest of the tool's finishing pass for it.
+template <class Visit>
+void vorlaneViewController::forEachMarkedCell(Visit visit) {
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const int i = cellIndex(column, row);
@@ -120,20 +121,28 @@ void vorlaneViewController::finishOutline() {
                 continue;
             }
             setCellColor(i, *tempColor);
-            if (column + 1 < width && isUnmarked(i + 1)) {
-                setCellColor(i + 1, outline);
-            }
-            if (column - 1 >= 0 && isUnmarked(i - 1)) {
-                setCellColor(i - 1, outline);
-            }
-            if (row + 1 < height && isUnmarked(i + width)) {
-                setCellColor(i + width, outline);
-            }
-            if (row - 1 >= 0 && isUnmarked(i - width)) {
-                setCellColor(i - width, outline);
-            }
+            visit(column, row, i);
         }
     }
+}
+
+void vorlaneViewController::finishOutline() {
+    // Neither colour changes during the pass, so the outline colour is the same for every cell.
+    const ui::Color outline = currentColor == *tempColor ? ui::Color::blackColor() : currentColor;
+    forEachMarkedCell([&](int column, int row, int i) {
+        if (column + 1 < width && isUnmarked(i + 1)) {
+            setCellColor(i + 1, outline);
+        }
+        if (column - 1 >= 0 && isUnmarked(i - 1)) {
+            setCellColor(i - 1, outline);
+        }
+        if (row + 1 < height && isUnmarked(i + width)) {
+            setCellColor(i + width, outline);
+        }
+        if (row - 1 >= 0 && isUnmarked(i - width)) {
+            setCellColor(i - width, outline);
+        }
+    });
 }
 
 void vorlaneViewController::thread_fill3d(int xcoord, int ycoord) {
@@ -212,16 +221,9 @@ void vorlaneViewController::finishFill3d() {
         }
         return Shade::region;
     };
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const int i = cellIndex(column, row);
-            if (!isMarked(i)) {
-                continue;
-            }
-            setCellColor(i, *tempColor);
-            setCellColor(i, colorOf(shadeOf(column, row), shades, *tempColor));
-        }
-    }
+    forEachMarkedCell([&](int column, int row, int i) {
+        setCellColor(i, colorOf(shadeOf(column, row), shades, *tempColor));
+    });
     paintMode = lastPaintMode;
 }
 

@@ -142,6 +142,8 @@ private:
         }
     }
     void markCell(int n);
+    template <class Visit>
+    void forEachMarkedCell(Visit visit);
     void finishOutline();
     void finishFill3d();
 

@@ -228,10 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BevelTest, WholeGridRegionShadesItsBorder) {
     paintAll(kStartColor);
     std::vector<ui::Color> expected(kCells, kStartColor);
-    std::vector<Cell> all;
+    const std::vector<Cell> all = block({0, 0}, {kColumns - 1, kRows - 1});
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            all.push_back({column, row});
             Shade shade = keep;
             if (column == kColumns - 1 || row == kRows - 1) {
                 shade = darker;

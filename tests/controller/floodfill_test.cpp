@@ -142,17 +142,12 @@ using FloodFillWalk = RegionTest;
 
 TEST_F(FloodFillWalk, FillsTheRegionOfTempColorAroundAHole) {
     // A 5 x 5 block of kX with a kZ cell in its middle and a detached kX cell nearby.
-    std::vector<Cell> block;
-    for (int row = 30; row < 35; ++row) {
-        for (int column = 20; column < 25; ++column) {
-            block.push_back({column, row});
-        }
-    }
-    paint(block, kX);
+    const std::vector<Cell> square = block({20, 30}, {24, 34});
+    paint(square, kX);
     program.setCell(22, 32, kZ);
     program.setCell(30, 30, kX);
     std::vector<ui::Color> expected = artwork();
-    for (const Cell cell : block) {
+    for (const Cell cell : square) {
         expected[indexOf(cell)] = kY;
     }
     expected[indexOf({22, 32})] = kZ;

@@ -30,6 +30,27 @@ testing::AssertionResult sameRect(const ui::Rect& actual, const ui::Rect& expect
            << expected.height << ")";
 }
 
+// The swatch shows the colour, and the marker frames the entry at (column, row).
+testing::AssertionResult pickerShows(const Controller& c, const ui::Color& swatch, int column,
+                                     int row) {
+    if (!(c.paletteCurrentColor->backgroundColor() == swatch)) {
+        return testing::AssertionFailure()
+               << "the swatch shows "
+               << testing::PrintToString(c.paletteCurrentColor->backgroundColor()) << ", expected "
+               << testing::PrintToString(swatch);
+    }
+    return sameRect(c.paletteColorMarker->frame(), markerFrame(column, row));
+}
+
+// Lifting the finger has closed the picker (at once, in the model) and chosen the draw tool.
+testing::AssertionResult closedWithTheDrawTool(const Controller& c) {
+    if (c.paintMode != Controller::kDraw || c.colorPicker->alpha() != 0.0f) {
+        return testing::AssertionFailure()
+               << "paint mode " << c.paintMode << ", picker alpha " << c.colorPicker->alpha();
+    }
+    return testing::AssertionSuccess();
+}
+
 float shownAlpha(TestProgram& program, const ui::View* view) {
     return view->presentation(program.application.now()).alpha;
 }
@@ -44,8 +65,7 @@ TEST(ColorPickerTest, StartsClosedShowingTheStartColorAndEntry128) {
     TestProgram program;
     Controller& c = program.controller();
     EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
-    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), kStartColor);
-    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
+    EXPECT_TRUE(pickerShows(c, kStartColor, 0, 8));
 }
 
 TEST(ColorPickerTest, PaletteItemOpensWithAFadeAndRemembersTheTool) {
@@ -94,12 +114,10 @@ TEST(ColorPickerTest, ATapOnASquarePicksItsEntryMovesTheMarkerAndCloses) {
         program.down(1, pick.touch);
         // The pick happens at touch-down; the picker is still open.
         EXPECT_EQ(c.currentColor, entry(pick.rgb));
-        EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), entry(pick.rgb));
-        EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(pick.column, pick.row)));
+        EXPECT_TRUE(pickerShows(c, entry(pick.rgb), pick.column, pick.row));
         EXPECT_EQ(c.paintMode, Controller::kColorPicker);
         program.up(1);
-        EXPECT_EQ(c.paintMode, Controller::kDraw);
-        EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+        EXPECT_TRUE(closedWithTheDrawTool(c));
         program.wait(0.25);
         EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
         EXPECT_EQ(c.currentColor, entry(pick.rgb));
@@ -134,11 +152,9 @@ TEST(ColorPickerTest, TouchesAtOrAboveY110PickNothingButLiftingCloses) {
         openPicker(program);
         program.down(1, touch);
         EXPECT_EQ(c.currentColor, kStartColor);
-        EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), kStartColor);
-        EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
+        EXPECT_TRUE(pickerShows(c, kStartColor, 0, 8));
         program.up(1);
-        EXPECT_EQ(c.paintMode, Controller::kDraw);
-        EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+        EXPECT_TRUE(closedWithTheDrawTool(c));
         EXPECT_EQ(c.currentColor, kStartColor);
     }
 }
@@ -172,8 +188,7 @@ TEST(ColorPickerTest, DraggingPicksContinuouslyAndOffThePaletteKeepsTheLastPick)
             program.move(1, step.finger);
         }
         EXPECT_EQ(c.currentColor, entry(step.rgb));
-        EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), entry(step.rgb));
-        EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(step.column, step.row)));
+        EXPECT_TRUE(pickerShows(c, entry(step.rgb), step.column, step.row));
         EXPECT_EQ(c.paintMode, Controller::kColorPicker);
     }
     // The finger began on the picker, so lifting it over the toolbar triggers no item.
@@ -273,13 +288,11 @@ TEST(ColorPickerTest, EyedropperWhileOpenReturnsToThePickerAndTheLiftClosesIt) {
     EXPECT_EQ(c.currentColor, sample);
     EXPECT_EQ(c.paintMode, Controller::kColorPicker);
     EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
-    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), kStartColor);
-    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
+    EXPECT_TRUE(pickerShows(c, kStartColor, 0, 8));
     EXPECT_EQ(program.cell(5, 50), sample);
 
     program.up(1);
-    EXPECT_EQ(c.paintMode, Controller::kDraw);
-    EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+    EXPECT_TRUE(closedWithTheDrawTool(c));
     EXPECT_EQ(c.currentColor, sample);
 }
 
@@ -331,8 +344,7 @@ TEST(ColorPickerTest, ATouchBeginningOnTheSwatchIsMeasuredFromItsCorner) {
     // (55, 300) on screen is (45, 290) on the swatch: column 2, row 9.
     program.move(1, {55, 300});
     EXPECT_EQ(c.currentColor, entry(0xFEC111));
-    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), entry(0xFEC111));
-    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(2, 9)));
+    EXPECT_TRUE(pickerShows(c, entry(0xFEC111), 2, 9));
     // (20, 130) on screen is (10, 120) on the swatch: still at or above the limit.
     program.move(1, {20, 120});
     EXPECT_EQ(c.currentColor, entry(0xFEC111));
@@ -371,8 +383,7 @@ TEST(ColorPickerTest, TheEyedropperChangesNeitherSwatchNorMarker) {
     program.tapItem(7);
     program.tapCell(3, 4);
     EXPECT_EQ(c.currentColor, sample);
-    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), kStartColor);
-    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(0, 8)));
+    EXPECT_TRUE(pickerShows(c, kStartColor, 0, 8));
 
     // After a pick: the picked entry stays.
     openPicker(program);
@@ -381,8 +392,7 @@ TEST(ColorPickerTest, TheEyedropperChangesNeitherSwatchNorMarker) {
     program.tapItem(7);
     program.tapCell(3, 4);
     EXPECT_EQ(c.currentColor, sample);
-    EXPECT_EQ(c.paletteCurrentColor->backgroundColor(), entry(0xF1B202));
-    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), markerFrame(2, 8)));
+    EXPECT_TRUE(pickerShows(c, entry(0xF1B202), 2, 8));
 }
 
 }  // namespace

@@ -54,15 +54,19 @@ testing::AssertionResult isVariantOf(const ui::Color& cell, const ui::Color& col
     return testing::AssertionSuccess();
 }
 
-using TextureTest = RegionTest;
+class TextureTest : public RegionTest {
+protected:
+    // Taps the cell on a seeded generator, then seeds it again: the test draws the same numbers
+    // as the walk did.
+    void tapSeeded(Cell cell, unsigned seed) {
+        srandom(seed);
+        tapCell(cell);
+        srandom(seed);
+    }
+};
 
 TEST_F(TextureTest, ScalesEachComponentOfTheRegionByOneOfTheFactors) {
-    std::vector<Cell> region;
-    for (int row = 10; row < 14; ++row) {
-        for (int column = 5; column < 11; ++column) {
-            region.push_back({column, row});
-        }
-    }
+    const std::vector<Cell> region = block({5, 10}, {10, 13});
     paint(region, kTexturable);
     program.setCell(11, 10, kZ);           // beside the region
     program.setCell(11, 14, kTexturable);  // touches it only at a corner
@@ -77,7 +81,7 @@ TEST_F(TextureTest, ScalesEachComponentOfTheRegionByOneOfTheFactors) {
     int changed = 0;
     for (const Cell cell : region) {
         EXPECT_TRUE(isVariantOf(program.cell(cell.column, cell.row), kTexturable))
-            << "cell (" << cell.column << ", " << cell.row << ")";
+            << "cell " << cell;
         changed += program.cell(cell.column, cell.row) == kTexturable ? 0 : 1;
         expected[indexOf(cell)] = program.cell(cell.column, cell.row);
     }
@@ -95,12 +99,9 @@ TEST_F(TextureTest, DrawsThreeNumbersAtEveryVisit) {
     paint({{5, 5}, {6, 5}, {5, 6}}, start);
     std::vector<ui::Color> expected = artwork();
     chooseTexture();
-    constexpr unsigned kSeed = 12345;
-    srandom(kSeed);
 
-    tapCell({5, 5});
+    tapSeeded({5, 5}, 12345);
 
-    srandom(kSeed);
     expected[indexOf({5, 5})] = nextVariant(start);
     expected[indexOf({6, 5})] = nextVariant(start);
     skipVisits(5);
@@ -117,12 +118,9 @@ TEST_F(TextureTest, FollowsTheRowWrap) {
     vc().currentColor = kTexturable;
     std::vector<ui::Color> expected = artwork();
     chooseTexture();
-    constexpr unsigned kSeed = 77;
-    srandom(kSeed);
 
-    tapCell({39, 4});
+    tapSeeded({39, 4}, 77);
 
-    srandom(kSeed);
     expected[indexOf({39, 4})] = nextVariant(kTexturable);
     expected[indexOf({0, 5})] = nextVariant(kTexturable);
     EXPECT_TRUE(artworkIs(expected));

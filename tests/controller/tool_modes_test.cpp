@@ -549,12 +549,8 @@ TEST_F(OneShotTools, EyedropperChosenTwiceStaysOn) {
 
 TEST_F(OneShotTools, BevelChosenTwiceStaysOnAfterEachFill) {
     VC& vc = program.controller();
-    for (int r = 10; r <= 13; ++r) {
-        for (int c = 10; c <= 13; ++c) {
-            program.setCell(c, r, kPaper);
-            program.setCell(c + 10, r + 10, kInk);
-        }
-    }
+    paint(block({10, 10}, {13, 13}), kPaper);
+    paint(block({20, 20}, {23, 23}), kInk);
     vc.do_3d();
     vc.do_3d();
 

@@ -169,11 +169,7 @@ class RegionFillUndo : public UndoSnapshotTest,
 
 TEST_P(RegionFillUndo, OneUndoRestoresTheArtworkBeforeTheTap) {
     const RegionToolCase& c = GetParam();
-    for (int r = 10; r <= 15; ++r) {
-        for (int col = 10; col <= 15; ++col) {
-            program.setCell(col, r, kStartColor);
-        }
-    }
+    paint(block({10, 10}, {15, 15}), kStartColor);
     layOutArtwork();
     stroke({{0, 40}, {39, 40}});
     const std::vector<ui::Color> beforeTap = artwork();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 #include <utility>
 
@@ -40,15 +41,24 @@ void expectZoom(const Controller& c, float zoom) {
     EXPECT_EQ(c.canvas->transform().sy, zoom);
 }
 
-// Three fingers on the grey background at the start view; the third one moves by the delta.
-void panOnBackground(TestProgram& program, ui::Point delta) {
+// Two fingers resting on the grey background below the artwork, so that a third one pans.
+void restTwoFingers(TestProgram& program) {
     program.down(1, {5, 440});
     program.down(2, {315, 440});
+}
+
+void lift(TestProgram& program, std::initializer_list<int> fingers) {
+    for (const int finger : fingers) {
+        program.up(finger);
+    }
+}
+
+// Three fingers on the grey background at the start view; the third one moves by the delta.
+void panOnBackground(TestProgram& program, ui::Point delta) {
+    restTwoFingers(program);
     program.down(3, {315, 10});
     program.move(3, {315 + delta.x, 10 + delta.y});
-    program.up(3);
-    program.up(2);
-    program.up(1);
+    lift(program, {3, 2, 1});
 }
 
 int paintedCells(TestProgram& program) {
@@ -225,15 +235,12 @@ TEST(ZoomTest, ThreeRestingFingersLeaveTheCentreWhereItIs) {
     TestProgram program;
     Controller& c = program.controller();
     // One by one, then resting: each touch-down and each move is a pan step of zero.
-    program.down(1, {5, 440});
-    program.down(2, {315, 440});
+    restTwoFingers(program);
     program.down(3, {315, 10});
     program.move(3, {315, 10});
     program.move(1, {5, 440});
     EXPECT_EQ(c.canvas->center(), (ui::Point{160, 225}));
-    program.up(1);
-    program.up(2);
-    program.up(3);
+    lift(program, {1, 2, 3});
 
     // All three in one event, on the artwork this time.
     const std::array<ui::Application::TouchPoint, 3> fingers{
@@ -248,8 +255,7 @@ TEST(ZoomTest, ThreeRestingFingersLeaveTheCentreWhereItIs) {
 TEST(ZoomTest, AThreeFingerDragOnTheBackgroundMovesTheArtworkPointForPoint) {
     TestProgram program;
     Controller& c = program.controller();
-    program.down(1, {5, 440});
-    program.down(2, {315, 440});
+    restTwoFingers(program);
     program.down(3, {315, 10});
     program.move(3, {300, 30});
     EXPECT_EQ(c.canvas->center(), (ui::Point{145, 245}));
@@ -260,16 +266,13 @@ TEST(ZoomTest, AThreeFingerDragOnTheBackgroundMovesTheArtworkPointForPoint) {
     EXPECT_EQ(c.canvas->center(), (ui::Point{135.5f, 267.25f}));
     expectZoom(c, 7.0f);
     EXPECT_EQ(paintedCells(program), 0);
-    program.up(1);
-    program.up(2);
-    program.up(3);
+    lift(program, {1, 2, 3});
 }
 
 TEST(ZoomTest, APanTouchOnTheArtworkMovesInTheArtworksOwnCoordinates) {
     TestProgram program;
     Controller& c = program.controller();
-    program.down(1, {5, 440});
-    program.down(2, {315, 440});
+    restTwoFingers(program);
     program.down(3, {160, 225});  // (20, 30) on the artwork
     program.move(3, {167, 225});  // (21, 30): one point of the artwork
     EXPECT_EQ(c.canvas->center(), (ui::Point{161, 225}));
@@ -280,9 +283,7 @@ TEST(ZoomTest, APanTouchOnTheArtworkMovesInTheArtworksOwnCoordinates) {
               static_cast<float>(161.0 + (static_cast<double>(there.x) - 21.0)));
     EXPECT_NEAR(c.canvas->center().x, 161 + 6.0 / 7.0, 1e-4);
     EXPECT_EQ(c.canvas->center().y, 225.0f);
-    program.up(1);
-    program.up(2);
-    program.up(3);
+    lift(program, {1, 2, 3});
 }
 
 TEST(ZoomTest, NewArtworkYesAfterPinchAndPanRestoresTheStartViewAtOnce) {

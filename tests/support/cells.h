@@ -67,3 +67,14 @@ inline std::vector<Cell> diagonal(int first, int last) {
     }
     return cells;
 }
+
+// The cells of the rectangle from first to last, both corners included, row by row.
+inline std::vector<Cell> block(Cell first, Cell last) {
+    std::vector<Cell> cells;
+    for (int row = first.row; row <= last.row; ++row) {
+        for (int column = first.column; column <= last.column; ++column) {
+            cells.push_back({column, row});
+        }
+    }
+    return cells;
+}
