@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShadeCase{"DarkGrayColor", ui::Color::darkGrayColor(), kThirdShades},
                     ShadeCase{"BlackColor", ui::Color::blackColor(), kZeroShades},
                     ShadeCase{"ClearColor", ui::Color::clearColor(), kZeroShades}),
-    [](const testing::TestParamInfo<ShadeCase>& info) { return info.param.name; });
+    CaseName());
 
 // --- Which cell gets which shade ---
 
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"TopRightCell", {39, 0}, {{{39, 0}, darker}}},
         ShapeCase{"BottomLeftCell", {0, 59}, {{{0, 59}, darker}}},
         ShapeCase{"BottomRightCell", {39, 59}, {{{39, 59}, darker}}}),
-    [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(BevelTest, WholeGridRegionShadesItsBorder) {
     paintAll(kStartColor);

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {{39, 20}, {39, 21}, {39, 22}},
                                {39, 20},
                                {{39, 20}, {39, 21}, {39, 22}}}),
-    [](const testing::TestParamInfo<RegionCase>& info) { return info.param.name; });
+    CaseName());
 
 // --- When the region already has the drawing colour ---
 
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"ClearColorRegionRgbZeroDrawing", ui::Color::clearColor(),
                      ui::Color::rgb(0, 0, 0, 0), true},
         EqualityCase{"AlphaDiffers", kX, ui::Color::rgb(0.25f, 0.5f, 0.75f, 0.5f), true}),
-    [](const testing::TestParamInfo<EqualityCase>& info) { return info.param.name; });
+    CaseName());
 
 // --- The walk called directly, with the region colour set by hand ---
 

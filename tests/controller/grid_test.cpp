@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ui::Color::grey(1.0f / 3.0f, 1), true},
         EqualityCase{"GreyAlphaDiffers", ui::Color::blackColor(), ui::Color::clearColor(), false},
         EqualityCase{"GreyLevelDiffers", ui::Color::whiteColor(), ui::Color::blackColor(), false}),
-    [](const testing::TestParamInfo<EqualityCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // --- Component lists: [level, alpha] for grey, [red, green, blue, alpha] for RGB ---
 
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComponentCase{"RgbWhite", ui::Color::rgb(1, 1, 1, 1), {1, 1, 1, 1}},
         // Kept as given, also outside 0...1.
         ComponentCase{"OutOfRange", ui::Color::rgb(1.2f, -0.2f, 0.5f, 1), {1.2f, -0.2f, 0.5f, 1}}),
-    [](const testing::TestParamInfo<ComponentCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GridAtStartUp, DrawingColorIsTheStartRgbColor) {
     const ui::Color& color = program.controller().currentColor;

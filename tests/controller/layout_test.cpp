@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         FrameCase{"EraseAll", [](VC& vc) -> const ui::View* { return vc.icon_erase_all; },
                   kButtonFrame, 1}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ScreenAtStartUp, ToolbarLiesAlongTheBottom) {
     EXPECT_TRUE(toolbar().frame() == (ui::Rect{0, 450, 320, 30})) << show(toolbar().frame());

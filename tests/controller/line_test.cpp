@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Both ends outside and the line misses the grid.
         LineCase{"MissesTheGrid", -10, -5, 50, -1, {}},
         LineCase{"WhollyOutside", 100, 100, 200, 300, {}}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A line paints over whatever the cells hold, also cells of another kind of colour, and leaves
 // every other cell alone.

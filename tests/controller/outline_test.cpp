@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{6, 40}, kRgbBlack},
                      {{5, 39}, kRgbBlack},
                      {{5, 41}, kRgbBlack}}}),
-    [](const testing::TestParamInfo<OutlineCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(OutlineTest, WholeGridOfOneColorChangesNothing) {
     paintAll(kX);

@@ -200,9 +200,7 @@ TEST_P(TextureBlack, RegionOfRgbBlackEndsAndStaysBlack) {
 INSTANTIATE_TEST_SUITE_P(Texture, TextureBlack,
                          testing::Values(BlackCase{"ThreeCells", false},
                                          BlackCase{"WholeGrid", true}),
-                         [](const testing::TestParamInfo<BlackCase>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 // The eyedropper can make the transparent background the drawing colour. Its level 0 serves as
 // red, green and blue, so each background cell becomes opaque RGB black, once; a clear cell

@@ -23,10 +23,6 @@ constexpr double kAfterTransition = 0.3;
 const ui::Color kInk = ui::Color::rgb(0.25f, 0.5f, 0.75f, 1.0f);
 const ui::Color kPaper = ui::Color::rgb(0.125f, 0.625f, 0.375f, 1.0f);
 
-std::string caseName(const char* name) {
-    return name;
-}
-
 // --- Each command's effect on the two mode variables ---
 
 struct CommandCase {
@@ -103,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VC::kTexture},
         CommandCase{"HideAllOptions", &VC::hideAllOptions, VC::kTexture, VC::kLine, VC::kTexture,
                     VC::kLine, VC::kTexture}),
-    [](const testing::TestParamInfo<CommandCase>& info) { return caseName(info.param.name); });
+    CaseName());
 
 // --- An option group's appearance sets its mode late, over any command given meanwhile ---
 
@@ -150,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                  VC::kRubber},
         LateCase{"RubberThenPalette", &VC::do_rubber, &VC::do_palette, VC::kColorPicker,
                  VC::kRubber, VC::kRubber}),
-    [](const testing::TestParamInfo<LateCase>& info) { return caseName(info.param.name); });
+    CaseName());
 
 // The same through the screen: the line button of a draw group that is still appearing.
 using LateGroupModeOnScreen = ScreenTest;
@@ -290,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndStateCase{"PaintThenZoom11", {&VC::do_paint, &VC::do_zoom11}, allAt(kHidden)},
         EndStateCase{"PaintThenUndo", {&VC::do_paint, &VC::do_back}, allAt(kHidden)},
         EndStateCase{"PaletteThenFill", {&VC::do_palette, &VC::do_fill}, allAt(kHidden)}),
-    [](const testing::TestParamInfo<EndStateCase>& info) { return caseName(info.param.name); });
+    CaseName());
 
 // Both groups shown at the same three places: the draw buttons lie on top and take the tap.
 using OptionStacking = ScreenTest;
@@ -344,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ItemCase{"Undo", 5, VC::kOutline, VC::kDraw, VC::kOutline},
                     ItemCase{"Eyedropper", 7, VC::kEyedropper, VC::kOutline, VC::kEyedropper},
                     ItemCase{"Palette", 8, VC::kColorPicker, VC::kOutline, VC::kColorPicker}),
-    [](const testing::TestParamInfo<ItemCase>& info) { return caseName(info.param.name); });
+    CaseName());
 
 struct ButtonCase {
     const char* name;
@@ -390,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"Bevel", 3, &VC::icon_3d, VC::k3D, VC::kFloodFill, false},
         ButtonCase{"Texture", 3, &VC::icon_textur, VC::kTexture, VC::kFloodFill, false},
         ButtonCase{"FloodFill", 3, &VC::icon_floodfill, VC::kFloodFill, VC::kFloodFill, false}),
-    [](const testing::TestParamInfo<ButtonCase>& info) { return caseName(info.param.name); });
+    CaseName());
 
 // --- Commands that leave the option buttons alone ---
 
@@ -487,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
         FadeCase{"FillGroupAppears", {&VC::hideAllOptions}, &VC::do_fill, &VC::icon_3d, 1.0f},
         FadeCase{"DrawGroupCloses", {&VC::do_paint}, &VC::hideAllOptions, &VC::icon_draw, 0.0f},
         FadeCase{"FillGroupClosesByLine", {&VC::do_fill}, &VC::do_line, &VC::icon_floodfill, 0.0f}),
-    [](const testing::TestParamInfo<FadeCase>& info) { return caseName(info.param.name); });
+    CaseName());
 
 // --- The modes around the colour picker and the one-shot tools ---
 

@@ -75,10 +75,6 @@ void PrintTo(const MappingCase& mapping, std::ostream* out) {
     *out << "(" << mapping.position.x << ", " << mapping.position.y << ")";
 }
 
-std::string mappingName(const testing::TestParamInfo<MappingCase>& info) {
-    return info.param.name;
-}
-
 // A touch with no view reports its position as it is, so the exact values reach the mapping.
 class MappingExact : public TouchHandling, public testing::WithParamInterface<MappingCase> {};
 
@@ -119,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MappingCase{"HugeY", {4.0f, 1e30f}, std::nullopt},
                     // Would wrap to column 0 if narrowed through a wider integer.
                     MappingCase{"TwoToThe32", {4294967296.0f, 4.0f}, std::nullopt}),
-    mappingName);
+    CaseName());
 
 // A touch that begins on the grey background is measured in the root view's coordinates, one
 // point per cell, though it lies outside the canvas.
@@ -148,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MappingCase{"BottomEdge", {5.5f, 60.0f}, std::nullopt},
                     MappingCase{"NextToCanvas", {19.5f, 14.5f}, Cell{19, 14}},
                     MappingCase{"RightOfCanvas", {310.0f, 100.0f}, std::nullopt}),
-    mappingName);
+    CaseName());
 
 // A touch that began on the artwork keeps measuring in the canvas's unscaled coordinates when it
 // moves off it. Every cell has a colour of its own and flood fill is on, so each event recolours
@@ -188,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MappingCase{"BottomEdge", {10.5f, 60.0f}, std::nullopt},
                     MappingCase{"HalfAboveTruncatesToZero", {10.5f, -0.5f}, Cell{10, 0}},
                     MappingCase{"MinusOneAbove", {10.5f, -1.0f}, std::nullopt}),
-    mappingName);
+    CaseName());
 
 // --- Strokes ---
 
@@ -239,12 +235,12 @@ std::vector<Cell> rubberFan() {
     return unite({rowRun(0, 10, 0), diagonal(0, 10)});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, DrawAndRubber,
-    testing::Values(FanCase{"Draw", 1, ui::Color::clearColor(), kStartColor,
-                            unite({rowRun(0, 10, 0), columnRun(10, 0, 10)})},
-                    FanCase{"Rubber", 2, kPaper, ui::Color::clearColor(), rubberFan()}),
-    [](const testing::TestParamInfo<FanCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, DrawAndRubber,
+                         testing::Values(FanCase{"Draw", 1, ui::Color::clearColor(), kStartColor,
+                                                 unite({rowRun(0, 10, 0), columnRun(10, 0, 10)})},
+                                         FanCase{"Rubber", 2, kPaper, ui::Color::clearColor(),
+                                                 rubberFan()}),
+                         CaseName());
 
 TEST_F(TouchHandling, RubberKeepsTheCellsBetweenTheFanLines) {
     program.tapItem(2);
@@ -328,9 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EyedropperCase{"Draw", {}, vorlaneViewController::kDraw},
                     EyedropperCase{"Rubber", {2}, vorlaneViewController::kRubber},
                     EyedropperCase{"FloodFill", {3}, vorlaneViewController::kFloodFill}),
-    [](const testing::TestParamInfo<EyedropperCase>& info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 // --- Positions that are no place on the screen ---
 
@@ -399,9 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Values, OddPosition,
                                          OddPositionCase{"HugeX", {1e30f, 100.0f}},
                                          OddPositionCase{"HugeNegativeX", {-1e30f, 100.0f}},
                                          OddPositionCase{"HugeY", {100.0f, 1e30f}}),
-                         [](const testing::TestParamInfo<OddPositionCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 // --- Several fingers ---
 
@@ -474,9 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ThreeFingerCase{"Line", vorlaneViewController::kLine, false, false},
                     ThreeFingerCase{"Eyedropper", vorlaneViewController::kEyedropper, false,
                                     false}),
-    [](const testing::TestParamInfo<ThreeFingerCase>& info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 // The third finger began on the grey background, so its movement is in screen points and the
 // artwork follows it point for point, whatever the other two fingers do.

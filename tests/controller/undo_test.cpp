@@ -200,9 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegionToolCase{"FloodFill",
                        [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_floodfill); },
                        {0, 0}}),
-    [](const testing::TestParamInfo<RegionToolCase>& info) {
-        return std::string(info.param.name);
-    });
+    CaseName());
 
 }  // namespace
 }  // namespace undo_snapshot

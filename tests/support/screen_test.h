@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/cells.h"
 #include "tests/support/color_printing.h"
 #include "tests/support/test_program.h"
