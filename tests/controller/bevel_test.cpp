@@ -7,6 +7,8 @@
 namespace region {
 namespace {
 
+using cases::PrintTo;
+
 struct Shades {
     ui::Color light, lighter, dark, darker;
 };
@@ -103,10 +105,6 @@ struct ShadeCase {
     Shades shades;
 };
 
-void PrintTo(const ShadeCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 using BevelShades = RegionTestWithParam<ShadeCase>;
 
 TEST_P(BevelShades, ShadeTheEdgesOfAnInnerSquare) {
@@ -154,10 +152,6 @@ struct ShapeCase {
     Cell touch;
     std::vector<std::pair<Cell, Shade>> region;  // kStartColor on an otherwise clear grid
 };
-
-void PrintTo(const ShapeCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 using BevelShapes = RegionTestWithParam<ShapeCase>;
 

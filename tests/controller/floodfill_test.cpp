@@ -7,6 +7,8 @@
 namespace region {
 namespace {
 
+using cases::PrintTo;
+
 // --- A whole empty grid: the walk nests 2401 visits deep from a corner ---
 
 using FloodFillEmptyGrid = RegionTestWithParam<Cell>;
@@ -37,10 +39,6 @@ struct RegionCase {
     Cell start;
     std::vector<Cell> filled;  // the region: these, and no other cell, get the drawing colour
 };
-
-void PrintTo(const RegionCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 using FloodFillRegion = RegionTestWithParam<RegionCase>;
 
@@ -94,10 +92,6 @@ struct EqualityCase {
     ui::Color drawing;
     bool fills;
 };
-
-void PrintTo(const EqualityCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 using FloodFillColorTest = RegionTestWithParam<EqualityCase>;
 

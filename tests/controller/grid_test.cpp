@@ -13,6 +13,8 @@
 namespace grid_cells {
 namespace {
 
+using cases::PrintTo;
+
 std::string show(const ui::Rect& rect) {
     std::ostringstream out;
     out << "(" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << ")";
@@ -88,10 +90,6 @@ struct EqualityCase {
     bool equal;
 };
 
-void PrintTo(const EqualityCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 using ColorEquality = ScreenTestWithParam<EqualityCase>;
 
 // Compared directly, and once more as a cell's colour read back after being set.
@@ -141,10 +139,6 @@ struct ComponentCase {
     ui::Color color;
     std::vector<float> components;
 };
-
-void PrintTo(const ComponentCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class ComponentList : public testing::TestWithParam<ComponentCase> {};
 

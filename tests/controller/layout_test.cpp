@@ -14,6 +14,8 @@
 namespace screen_layout {
 namespace {
 
+using cases::PrintTo;
+
 using VC = vorlaneViewController;
 
 std::string show(const ui::Rect& rect) {
@@ -62,10 +64,6 @@ struct FrameCase {
     ui::Rect frame;
     float alpha;
 };
-
-void PrintTo(const FrameCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class StartFrames : public ScreenAtStartUp, public testing::WithParamInterface<FrameCase> {};
 

@@ -6,6 +6,8 @@
 namespace region {
 namespace {
 
+using cases::PrintTo;
+
 // After every outline: the region keeps its colour, the marks stay on exactly the region, and the
 // walk has left no marker and no open visit behind.
 class OutlineTest : public RegionTest {
@@ -24,10 +26,6 @@ struct OutlineCase {
     std::vector<Cell> region;
     std::vector<Paint> border;  // the only cells that change
 };
-
-void PrintTo(const OutlineCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class OutlineCases : public OutlineTest, public testing::WithParamInterface<OutlineCase> {};
 

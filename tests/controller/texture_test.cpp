@@ -8,6 +8,8 @@
 namespace region {
 namespace {
 
+using cases::PrintTo;
+
 // The ten darkening factors float(k) / -40.0f + 1.0f for k = 0...9, worked out apart.
 constexpr std::array<float, 10> kFactors = {
     0x1p+0f,   0x1.f33334p-1f, 0x1.e66666p-1f, 0x1.d9999ap-1f, 0x1.ccccccp-1f,
@@ -174,10 +176,6 @@ struct BlackCase {
     const char* name;
     bool wholeGrid;
 };
-
-void PrintTo(const BlackCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 using TextureBlack = RegionTestWithParam<BlackCase>;
 

@@ -13,6 +13,8 @@
 namespace tool_modes {
 namespace {
 
+using cases::PrintTo;
+
 using VC = vorlaneViewController;
 using Command = void (VC::*)();
 using ButtonOf = ui::Button* VC::*;
@@ -22,6 +24,17 @@ constexpr double kAfterTransition = 0.3;
 
 const ui::Color kInk = ui::Color::rgb(0.25f, 0.5f, 0.75f, 1.0f);
 const ui::Color kPaper = ui::Color::rgb(0.125f, 0.625f, 0.375f, 1.0f);
+
+// The two mode variables right after a command, and once the transitions have ended; only the
+// late mode may differ by then.
+void expectModes(TestProgram& program, int mode, int last, int modeLater) {
+    const VC& vc = program.controller();
+    EXPECT_EQ(vc.paintMode, mode);
+    EXPECT_EQ(vc.lastPaintMode, last);
+    program.wait(kAfterTransition);
+    EXPECT_EQ(vc.paintMode, modeLater);
+    EXPECT_EQ(vc.lastPaintMode, last);
+}
 
 // --- Each command's effect on the two mode variables ---
 
@@ -35,10 +48,6 @@ struct CommandCase {
     int modeLater;  // once the transitions have ended
 };
 
-void PrintTo(const CommandCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 using CommandModes = ScreenTestWithParam<CommandCase>;
 
 TEST_P(CommandModes, SetModeAndRememberThePreviousOne) {
@@ -48,12 +57,8 @@ TEST_P(CommandModes, SetModeAndRememberThePreviousOne) {
     vc.lastPaintMode = c.fromLast;
 
     (vc.*c.command)();
-    EXPECT_EQ(vc.paintMode, c.mode);
-    EXPECT_EQ(vc.lastPaintMode, c.last);
 
-    program.wait(kAfterTransition);
-    EXPECT_EQ(vc.paintMode, c.modeLater);
-    EXPECT_EQ(vc.lastPaintMode, c.last);
+    expectModes(program, c.mode, c.last, c.modeLater);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,10 +117,6 @@ struct LateCase {
     int modeLater;  // the group's mode
 };
 
-void PrintTo(const LateCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 using LateGroupMode = ScreenTestWithParam<LateCase>;
 
 TEST_P(LateGroupMode, OverwritesACommandGivenBeforeTheGroupHasAppeared) {
@@ -125,12 +126,8 @@ TEST_P(LateGroupMode, OverwritesACommandGivenBeforeTheGroupHasAppeared) {
 
     (vc.*c.first)();
     (vc.*c.second)();
-    EXPECT_EQ(vc.paintMode, c.mode);
-    EXPECT_EQ(vc.lastPaintMode, c.last);
 
-    program.wait(kAfterTransition);
-    EXPECT_EQ(vc.paintMode, c.modeLater);
-    EXPECT_EQ(vc.lastPaintMode, c.last);
+    expectModes(program, c.mode, c.last, c.modeLater);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,10 +237,6 @@ struct EndStateCase {
     ButtonStates buttons;
 };
 
-void PrintTo(const EndStateCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 using OptionEndStates = ScreenTestWithParam<EndStateCase>;
 
 TEST_P(OptionEndStates, AfterTheTransitions) {
@@ -315,20 +308,14 @@ struct ItemCase {
     int modeLater;
 };
 
-void PrintTo(const ItemCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 using ToolbarItemModes = ScreenTestWithParam<ItemCase>;
 
 TEST_P(ToolbarItemModes, TapCallsTheItemsCommand) {
     const ItemCase& c = GetParam();
     program.controller().paintMode = VC::kOutline;
     program.tapItem(c.item);
-    EXPECT_EQ(program.controller().paintMode, c.mode);
-    EXPECT_EQ(program.controller().lastPaintMode, c.last);
-    program.wait(kAfterTransition);
-    EXPECT_EQ(program.controller().paintMode, c.modeLater);
+
+    expectModes(program, c.mode, c.last, c.modeLater);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,10 +337,6 @@ struct ButtonCase {
     int last;
     bool asksQuestion;
 };
-
-void PrintTo(const ButtonCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 using OptionButtonCommands = ScreenTestWithParam<ButtonCase>;
 
@@ -447,10 +430,6 @@ struct FadeCase {
     ButtonOf button;
     float endAlpha;
 };
-
-void PrintTo(const FadeCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 using OptionFade = ScreenTestWithParam<FadeCase>;
 

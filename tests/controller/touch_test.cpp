@@ -17,6 +17,8 @@
 namespace touch_handling {
 namespace {
 
+using cases::PrintTo;
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const ui::Color kPaper = ui::Color::rgb(0.125f, 0.625f, 0.375f, 1.0f);
@@ -207,10 +209,6 @@ struct FanCase {
     std::vector<Cell> changed;
 };
 
-void PrintTo(const FanCase& fan, std::ostream* out) {
-    *out << fan.name;
-}
-
 class DrawAndRubber : public TouchHandling, public testing::WithParamInterface<FanCase> {};
 
 // Touch-down at (0, 0), then movements to (10, 0) and (10, 10). Draw follows the finger; rubber
@@ -290,10 +288,6 @@ struct EyedropperCase {
     std::vector<int> toolbarItems;  // chosen, with a wait after each, before the eyedropper
     int modeBefore;
 };
-
-void PrintTo(const EyedropperCase& eyedropper, std::ostream* out) {
-    *out << eyedropper.name;
-}
 
 class EyedropperTap : public TouchHandling, public testing::WithParamInterface<EyedropperCase> {};
 
@@ -405,10 +399,6 @@ struct ThreeFingerCase {
     // Texture acts only on the drawing colour; the other region tools act on any other colour.
     bool drawingColorUnderFirst = false;
 };
-
-void PrintTo(const ThreeFingerCase& three, std::ostream* out) {
-    *out << three.name;
-}
 
 class ThreeFingers : public TouchHandling, public testing::WithParamInterface<ThreeFingerCase> {};
 

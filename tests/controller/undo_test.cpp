@@ -14,6 +14,8 @@
 namespace undo_snapshot {
 namespace {
 
+using cases::PrintTo;
+
 using VC = vorlaneViewController;
 
 constexpr double kAfterTransition = 0.3;
@@ -159,10 +161,6 @@ struct RegionToolCase {
     std::function<void(TestProgram&)> choose;
     Cell tap;
 };
-
-void PrintTo(const RegionToolCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class RegionFillUndo : public UndoSnapshotTest,
                        public testing::WithParamInterface<RegionToolCase> {};
