@@ -1,5 +1,4 @@
-#include <ostream>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/controller/region_fixture.h"

@@ -1,4 +1,3 @@
-#include <ostream>
 #include <string>
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>

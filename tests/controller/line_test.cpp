@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <ostream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "tests/support/screen_test.h"

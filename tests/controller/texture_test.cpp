@@ -1,6 +1,5 @@
 #include <array>
 #include <cstdlib>
-#include <ostream>
 #include <vector>
 
 #include "tests/controller/region_fixture.h"

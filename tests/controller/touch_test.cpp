@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <string>
 #include <vector>
 
 #include "tests/support/screen_test.h"

@@ -2,9 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <ostream>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/screen_test.h"
