@@ -31,47 +31,29 @@ Rect AlertView::buttonFrame(int index) const {
             width, kButtonHeight};
 }
 
-int AlertView::buttonAt(Point screen) const {
+std::optional<int> AlertView::buttonAt(Point screen) const {
     for (int i = 0; i < numberOfButtons(); ++i) {
         if (buttonFrame(i).contains(screen)) {
             return i;
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
 void AlertView::touchBegan(int finger, Point screen) {
-    if (m_trackedFinger >= 0) {
-        return;
-    }
-    m_trackedFinger = finger;
-    m_pressed = buttonAt(screen);
-    m_highlighted = m_pressed;
+    m_press.touchBegan(finger, buttonAt(screen));
 }
 
 void AlertView::touchMoved(int finger, Point screen) {
-    if (finger == m_trackedFinger && m_pressed >= 0) {
-        m_highlighted = buttonAt(screen) == m_pressed ? m_pressed : -1;
-    }
+    m_press.touchMoved(finger, buttonAt(screen));
 }
 
-int AlertView::touchEnded(int finger, Point screen) {
-    if (finger != m_trackedFinger) {
-        return -1;
-    }
-    const int pressed = m_pressed;
-    m_trackedFinger = -1;
-    m_pressed = -1;
-    m_highlighted = -1;
-    return pressed >= 0 && buttonAt(screen) == pressed ? pressed : -1;
+std::optional<int> AlertView::touchEnded(int finger, Point screen) {
+    return m_press.touchEnded(finger, buttonAt(screen));
 }
 
 void AlertView::touchCancelled(int finger) {
-    if (finger == m_trackedFinger) {
-        m_trackedFinger = -1;
-        m_pressed = -1;
-        m_highlighted = -1;
-    }
+    m_press.touchCancelled(finger);
 }
 
 }  // namespace ui

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/press_tracker.h"
 
 namespace ui {
 
@@ -40,13 +42,14 @@ public:
     Rect titleFrame() const;
     Rect messageFrame() const;
     Rect buttonFrame(int index) const;
-    int buttonAt(Point screen) const;
-    int highlightedButton() const { return m_highlighted; }
+    std::optional<int> buttonAt(Point screen) const;
+    // The index of the button a finger presses while it is over it, or -1.
+    int highlightedButton() const { return m_press.highlighted().value_or(-1); }
 
-    // Touch handling while the alert is shown. touchEnded returns the tapped button, or -1.
+    // Touch handling while the alert is shown. touchEnded returns the tapped button, if any.
     void touchBegan(int finger, Point screen);
     void touchMoved(int finger, Point screen);
-    int touchEnded(int finger, Point screen);
+    std::optional<int> touchEnded(int finger, Point screen);
     void touchCancelled(int finger);
 
 private:
@@ -54,9 +57,7 @@ private:
     std::string m_message;
     AlertViewDelegate* m_delegate;
     std::vector<std::string> m_buttonTitles;
-    int m_trackedFinger = -1;
-    int m_pressed = -1;
-    int m_highlighted = -1;
+    PressTracker m_press;
 };
 
 }  // namespace ui

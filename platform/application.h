@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/alert.h"
+#include "platform/animation.h"
 #include "platform/clock.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
@@ -24,7 +25,8 @@ class Window;
 
 // The run loop's state: the key window, touches in flight, running transitions and their
 // completions, the alert on screen, and whether the screen must be drawn again. Backends feed it
-// input and time and draw when needsDisplay() says so; nothing here waits or draws.
+// input and time and draw when needsDisplay() says so; nothing here waits or draws. Touch routing
+// is in touch_delivery.cpp, transitions in animation.cpp.
 class Application {
 public:
     static constexpr Size kScreenSize{320, 480};
@@ -99,11 +101,6 @@ public:
     int touchCount() const { return static_cast<int>(m_touches.size()); }
 
 private:
-    struct PendingCompletion {
-        double end;
-        long sequence;
-        std::function<void(bool)> completion;
-    };
     // Who gets a touch's events: nobody (it began on nothing, or was cancelled by an alert), the
     // control it began on, a view controller, or the alert on screen.
     enum class Owner { nobody, control, controller, alert };
@@ -127,7 +124,10 @@ private:
     void addTouch(const TouchPoint& point);
     // Ends touches: controls and the alert see each; view controllers get one event.
     void finishTouches(std::span<const int> fingers, Touch::Phase phase);
+    // Cancels the view controllers' touches for good, as an alert comes up.
     void cancelControllerTouches();
+
+    // Takes the alert off the screen and tells its delegate which button was tapped.
     void answerAlert(int buttonIndex);
 
     Clock& m_clock;
@@ -137,9 +137,7 @@ private:
     bool m_idleTimerDisabled = false;
     bool m_needsDisplay = true;
     std::vector<TouchRecord> m_touches;  // in the order the fingers went down
-    std::vector<PendingCompletion> m_completions;
-    long m_nextSequence = 0;
-    double m_animationsEnd = 0;
+    Animator m_animator;
     bool m_wasAnimating = false;
     std::deque<std::unique_ptr<AlertView>> m_alerts;
 };

@@ -4,6 +4,25 @@
 
 namespace ui {
 
+void Control::touchBegan(const Touch& touch) {
+    m_press.touchBegan(touch.finger(), targetAt(touch.locationInView(this)));
+}
+
+void Control::touchMoved(const Touch& touch) {
+    m_press.touchMoved(touch.finger(), targetAt(touch.locationInView(this)));
+}
+
+void Control::touchEnded(const Touch& touch) {
+    if (const auto target =
+            m_press.touchEnded(touch.finger(), targetAt(touch.locationInView(this)))) {
+        fire(*target);
+    }
+}
+
+void Control::touchCancelled(const Touch& touch) {
+    m_press.touchCancelled(touch.finger());
+}
+
 void Button::setBackgroundImage(std::shared_ptr<const Image> image, ControlState) {
     m_backgroundImage = std::move(image);
 }
@@ -12,39 +31,15 @@ void Button::addTarget(Action action, ControlEvent) {
     m_actions.push_back(std::move(action));
 }
 
-void Button::touchBegan(const Touch& touch) {
-    if (m_trackedFinger >= 0) {
-        return;
-    }
-    m_trackedFinger = touch.finger();
-    m_highlighted = true;
+std::optional<int> Button::targetAt(Point local) const {
+    return bounds().contains(local) ? std::optional<int>(0) : std::nullopt;
 }
 
-void Button::touchMoved(const Touch& touch) {
-    if (touch.finger() == m_trackedFinger) {
-        m_highlighted = bounds().contains(touch.locationInView(this));
-    }
-}
-
-void Button::touchEnded(const Touch& touch) {
-    if (touch.finger() != m_trackedFinger) {
-        return;
-    }
-    m_trackedFinger = -1;
-    m_highlighted = false;
-    if (bounds().contains(touch.locationInView(this))) {
-        // Copy: an action may change the button's targets.
-        const std::vector<Action> actions = m_actions;
-        for (const Action& action : actions) {
-            action();
-        }
-    }
-}
-
-void Button::touchCancelled(const Touch& touch) {
-    if (touch.finger() == m_trackedFinger) {
-        m_trackedFinger = -1;
-        m_highlighted = false;
+void Button::fire(int) {
+    // Copy: an action may change the button's targets.
+    const std::vector<Action> actions = m_actions;
+    for (const Action& action : actions) {
+        action();
     }
 }
 
@@ -76,9 +71,7 @@ void Toolbar::setBarStyle(BarStyle style) {
 
 void Toolbar::setItems(std::vector<std::unique_ptr<BarButtonItem>> items) {
     m_items = std::move(items);
-    m_trackedFinger = -1;
-    m_pressedItem = -1;
-    m_highlightedItem = -1;
+    forgetPress();
 }
 
 Rect Toolbar::itemFrame(int index) const {
@@ -103,50 +96,17 @@ Rect Toolbar::itemFrame(int index) const {
     return {};
 }
 
-int Toolbar::itemAt(Point local) const {
+std::optional<int> Toolbar::targetAt(Point local) const {
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         if (!m_items[i]->isFlexibleSpace() && itemFrame(i).contains(local)) {
             return i;
         }
     }
-    return -1;
+    return std::nullopt;
 }
 
-void Toolbar::touchBegan(const Touch& touch) {
-    if (m_trackedFinger >= 0) {
-        return;
-    }
-    m_trackedFinger = touch.finger();
-    m_pressedItem = itemAt(touch.locationInView(this));
-    m_highlightedItem = m_pressedItem;
-}
-
-void Toolbar::touchMoved(const Touch& touch) {
-    if (touch.finger() == m_trackedFinger && m_pressedItem >= 0) {
-        const bool inside = itemFrame(m_pressedItem).contains(touch.locationInView(this));
-        m_highlightedItem = inside ? m_pressedItem : -1;
-    }
-}
-
-void Toolbar::touchEnded(const Touch& touch) {
-    if (touch.finger() != m_trackedFinger) {
-        return;
-    }
-    const int pressed = m_pressedItem;
-    m_trackedFinger = -1;
-    m_pressedItem = -1;
-    m_highlightedItem = -1;
-    if (pressed >= 0 && itemFrame(pressed).contains(touch.locationInView(this))) {
-        m_items[pressed]->trigger();
-    }
-}
-
-void Toolbar::touchCancelled(const Touch& touch) {
-    if (touch.finger() == m_trackedFinger) {
-        m_trackedFinger = -1;
-        m_pressedItem = -1;
-        m_highlightedItem = -1;
-    }
+void Toolbar::fire(int target) {
+    m_items[target]->trigger();
 }
 
 }  // namespace ui

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/press_tracker.h"
 #include "platform/view.h"
 
 namespace ui {
@@ -27,30 +29,51 @@ private:
 enum class ControlState { normal = 0 };
 enum class ControlEvent { touchUpInside = 64 };
 
+// A view that handles its own touches: a finger presses one of its targets (by index) and fires
+// it by lifting over it.
+class Control : public View {
+public:
+    explicit Control(Rect frame) : View(frame) {}
+
+    bool handlesOwnTouches() const final { return true; }
+    void touchBegan(const Touch& touch) final;
+    void touchMoved(const Touch& touch) final;
+    void touchEnded(const Touch& touch) final;
+    void touchCancelled(const Touch& touch) final;
+
+protected:
+    // The target at the point in the control's own coordinates, if any.
+    virtual std::optional<int> targetAt(Point local) const = 0;
+    // Called when a finger that pressed the target lifts over it.
+    virtual void fire(int target) = 0;
+    // The pressed target while its finger is over it.
+    std::optional<int> highlightedTarget() const { return m_press.highlighted(); }
+    void forgetPress() { m_press.reset(); }
+
+private:
+    PressTracker m_press;
+};
+
 // Shows a background picture and calls its action when a finger lifts inside it.
-class Button : public View {
+class Button : public Control {
 public:
     using Action = std::function<void()>;
 
-    explicit Button(Rect frame) : View(frame) {}
+    explicit Button(Rect frame) : Control(frame) {}
 
     void setBackgroundImage(std::shared_ptr<const Image> image, ControlState state);
     const std::shared_ptr<const Image>& backgroundImage() const { return m_backgroundImage; }
     void addTarget(Action action, ControlEvent event);
     // True while a finger that went down on the button is inside it.
-    bool isHighlighted() const { return m_highlighted; }
-
-    bool handlesOwnTouches() const override { return true; }
-    void touchBegan(const Touch& touch) override;
-    void touchMoved(const Touch& touch) override;
-    void touchEnded(const Touch& touch) override;
-    void touchCancelled(const Touch& touch) override;
+    bool isHighlighted() const { return highlightedTarget().has_value(); }
 
 private:
+    // The whole button is target 0.
+    std::optional<int> targetAt(Point local) const override;
+    void fire(int target) override;
+
     std::shared_ptr<const Image> m_backgroundImage;
     std::vector<Action> m_actions;
-    int m_trackedFinger = -1;
-    bool m_highlighted = false;
 };
 
 // An entry of a toolbar: a picture with an action, or the flexible space that pushes the items
@@ -77,12 +100,12 @@ enum class BarStyle { normal = 0, black = 1 };
 
 // A bar of items laid out left to right; calls an item's action when a finger that went down on
 // it lifts inside it.
-class Toolbar : public View {
+class Toolbar : public Control {
 public:
     static constexpr float kMargin = 6;
     static constexpr float kItemWidth = 40;
 
-    explicit Toolbar(Rect frame) : View(frame) {}
+    explicit Toolbar(Rect frame) : Control(frame) {}
 
     void setBarStyle(BarStyle style);
     BarStyle barStyle() const { return m_barStyle; }
@@ -90,22 +113,16 @@ public:
     const std::vector<std::unique_ptr<BarButtonItem>>& items() const { return m_items; }
     // The item's rectangle in the toolbar's own coordinates (empty for a flexible space).
     Rect itemFrame(int index) const;
-    int highlightedItem() const { return m_highlightedItem; }
-
-    bool handlesOwnTouches() const override { return true; }
-    void touchBegan(const Touch& touch) override;
-    void touchMoved(const Touch& touch) override;
-    void touchEnded(const Touch& touch) override;
-    void touchCancelled(const Touch& touch) override;
+    // The index of the item a finger presses while it is over it, or -1.
+    int highlightedItem() const { return highlightedTarget().value_or(-1); }
 
 private:
-    int itemAt(Point local) const;
+    // The item under the point; a flexible space is none.
+    std::optional<int> targetAt(Point local) const override;
+    void fire(int target) override;
 
     BarStyle m_barStyle = BarStyle::normal;
     std::vector<std::unique_ptr<BarButtonItem>> m_items;
-    int m_trackedFinger = -1;
-    int m_pressedItem = -1;
-    int m_highlightedItem = -1;
 };
 
 }  // namespace ui

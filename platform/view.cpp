@@ -1,7 +1,5 @@
 #include "platform/view.h"
 
-#include <algorithm>
-
 #include "platform/gesture.h"
 
 namespace ui {
@@ -19,10 +17,6 @@ Point toSuperview(const ViewState& state, Point p) {
 Point fromSuperview(const ViewState& state, Point p) {
     return {(p.x - state.center.x) / state.transform.sx + state.size.width / 2,
             (p.y - state.center.y) / state.transform.sy + state.size.height / 2};
-}
-
-float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
 }
 
 }  // namespace
@@ -52,15 +46,6 @@ void View::willChangeModel() {
             return;
         }
     }
-}
-
-void AnimationRecorder::willChange(View& view) {
-    for (const Change& change : m_changes) {
-        if (change.view == &view) {
-            return;
-        }
-    }
-    m_changes.push_back({&view, view.model(), view.presentation(m_now)});
 }
 
 void View::adopt(std::unique_ptr<View> view) {
@@ -105,32 +90,15 @@ View* View::hitTest(Point local) {
 }
 
 ViewState View::presentation(double now) const {
-    if (!m_animation) {
-        return m_model;
-    }
-    const double elapsed = now - m_animation->start;
-    if (m_animation->duration <= 0 || elapsed >= m_animation->duration) {
-        return m_model;
-    }
-    const float linear = elapsed <= 0 ? 0.0f : static_cast<float>(elapsed / m_animation->duration);
-    const float t = linear * linear * (3 - 2 * linear);  // ease in and out
-    const ViewState& a = m_animation->from;
-    const ViewState& b = m_model;
-    ViewState s;
-    s.center = {lerp(a.center.x, b.center.x, t), lerp(a.center.y, b.center.y, t)};
-    s.size = {lerp(a.size.width, b.size.width, t), lerp(a.size.height, b.size.height, t)};
-    s.transform = {lerp(a.transform.sx, b.transform.sx, t),
-                   lerp(a.transform.sy, b.transform.sy, t)};
-    s.alpha = lerp(a.alpha, b.alpha, t);
-    return s;
+    return m_animation ? m_animation->at(m_model, now) : m_model;
 }
 
 void View::animateFrom(const ViewState& from, double start, double duration) {
-    m_animation = std::make_unique<Animation>(Animation{from, start, duration});
+    m_animation = ViewAnimation{from, start, duration};
 }
 
 bool View::isAnimating(double now) const {
-    return m_animation && now - m_animation->start < m_animation->duration;
+    return m_animation && m_animation->isRunning(now);
 }
 
 }  // namespace ui

@@ -1,27 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/animation.h"
 #include "platform/color.h"
 #include "platform/geometry.h"
 
 namespace ui {
 
-class AnimationRecorder;
 class GestureRecognizer;
 class Touch;
 class ViewController;
-
-// What an animation moves: position, size, zoom and opacity.
-struct ViewState {
-    Point center;
-    Size size;
-    Transform transform;
-    float alpha = 1;
-    friend bool operator==(const ViewState&, const ViewState&) = default;
-};
 
 // A rectangle in the view tree. A view owns its subviews; they are drawn in the order added, the
 // last on top. The model state is what the code set; the presentation state is what the screen
@@ -117,14 +109,8 @@ private:
     void adopt(std::unique_ptr<View> view);
     void willChangeModel();
 
-    struct Animation {
-        ViewState from;
-        double start = 0;
-        double duration = 0;
-    };
-
     ViewState m_model;
-    std::unique_ptr<Animation> m_animation;
+    std::optional<ViewAnimation> m_animation;
     Color m_backgroundColor = Color::clearColor();
     bool m_userInteractionEnabled = true;
     bool m_multipleTouchEnabled = false;
@@ -134,25 +120,6 @@ private:
     AnimationRecorder* m_recorder = nullptr;
     std::vector<std::unique_ptr<View>> m_subviews;
     std::vector<std::unique_ptr<GestureRecognizer>> m_gestureRecognizers;
-};
-
-// Collects the views whose model state an animation block changes, each once, with the state
-// the screen showed before the change.
-class AnimationRecorder {
-public:
-    struct Change {
-        View* view;
-        ViewState model;
-        ViewState shown;
-    };
-
-    explicit AnimationRecorder(double now) : m_now(now) {}
-    void willChange(View& view);
-    const std::vector<Change>& changes() const { return m_changes; }
-
-private:
-    double m_now;
-    std::vector<Change> m_changes;
 };
 
 }  // namespace ui

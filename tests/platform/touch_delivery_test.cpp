@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -280,6 +281,106 @@ TEST(TouchDeliveryTest, AnAlertIsModalAndReportsItsAnswerOnce) {
     s.app.touchUp(5);
     EXPECT_EQ(delegate.answers, (std::vector<int>{1}));
     EXPECT_EQ(s.controller.log.size(), before + 2);
+}
+
+// --- One press per control -------------------------------------------------------------------
+
+// A screen with one control on it, and the targets the control has fired so far.
+struct PressScreen : Screen {
+    std::vector<std::string> taps;
+    // Where the two fingers go down: on two targets where the control has two.
+    ui::Point first;
+    ui::Point second;
+    std::function<std::string()> highlighted;
+
+    class TapDelegate : public ui::AlertViewDelegate {
+    public:
+        explicit TapDelegate(std::vector<std::string>& taps) : m_taps(taps) {}
+        void clickedButtonAtIndex(ui::AlertView& alert, int index) override {
+            m_taps.push_back(alert.buttonTitles().at(index));
+        }
+
+    private:
+        std::vector<std::string>& m_taps;
+    } delegate{taps};
+};
+
+void addButton(PressScreen& s) {
+    auto& button = s.add<ui::Button>({100, 100, 50, 50});
+    button.addTarget([&s] { s.taps.push_back("button"); }, ui::ControlEvent::touchUpInside);
+    s.first = {110, 110};
+    s.second = {140, 140};
+    s.highlighted = [&button] { return button.isHighlighted() ? "button" : ""; };
+}
+
+void addToolbar(PressScreen& s) {
+    auto& toolbar = s.add<ui::Toolbar>({0, 450, 320, 30});
+    std::vector<std::unique_ptr<ui::BarButtonItem>> items;
+    items.push_back(ui::BarButtonItem::withImage(nullptr, [&s] { s.taps.push_back("item 0"); }));
+    items.push_back(ui::BarButtonItem::flexibleSpace());
+    items.push_back(ui::BarButtonItem::withImage(nullptr, [&s] { s.taps.push_back("item 2"); }));
+    items.push_back(ui::BarButtonItem::withImage(nullptr, [&s] { s.taps.push_back("item 3"); }));
+    toolbar.setItems(std::move(items));
+    s.first = {294, 465};   // item 3, at the right end
+    s.second = {254, 465};  // item 2, left of it
+    s.highlighted = [&toolbar] {
+        const int item = toolbar.highlightedItem();
+        return item < 0 ? std::string() : "item " + std::to_string(item);
+    };
+}
+
+void showAlert(PressScreen& s) {
+    auto alert = std::make_unique<ui::AlertView>("T", "M", &s.delegate, "Cancel");
+    alert->addButtonWithTitle("OK");
+    s.first = alert->buttonFrame(1).center();
+    s.second = alert->buttonFrame(0).center();
+    s.app.showAlert(std::move(alert));
+    s.highlighted = [&s] {
+        const ui::AlertView& shown = *s.app.visibleAlert();
+        const int button = shown.highlightedButton();
+        return button < 0 ? std::string() : shown.buttonTitles().at(button);
+    };
+}
+
+TEST(TouchDeliveryTest, ASecondFingerNeverTakesOverAPress) {
+    const struct {
+        const char* name;
+        void (*build)(PressScreen&);
+        const char* firstTarget;
+    } controls[] = {
+        {"button", addButton, "button"},
+        {"toolbar item", addToolbar, "item 3"},
+        {"alert button", showAlert, "OK"},
+    };
+    // Finger ids are any integers, negative ones too.
+    const std::array<int, 2> fingerPairs[] = {{1, 2}, {-1, 5}, {5, -1}, {-2, -7}, {0, -1}};
+    for (const auto& control : controls) {
+        for (const auto [first, second] : fingerPairs) {
+            for (const bool firstLiftsFirst : {true, false}) {
+                SCOPED_TRACE(std::string(control.name) + ", fingers " + std::to_string(first) +
+                             " then " + std::to_string(second) +
+                             (firstLiftsFirst ? ", first lifts first" : ", second lifts first"));
+                PressScreen s;
+                control.build(s);
+                const std::vector<std::string> firstTap{control.firstTarget};
+                s.app.touchDown(first, s.first);
+                s.app.touchDown(second, s.second);
+                EXPECT_EQ(s.highlighted(), control.firstTarget);
+                if (firstLiftsFirst) {
+                    s.app.touchUp(first);
+                    EXPECT_EQ(s.taps, firstTap);
+                    s.app.touchUp(second);
+                } else {
+                    s.app.touchUp(second);
+                    EXPECT_TRUE(s.taps.empty());
+                    EXPECT_EQ(s.highlighted(), control.firstTarget);
+                    s.app.touchUp(first);
+                }
+                EXPECT_EQ(s.taps, firstTap);
+                EXPECT_TRUE(s.controller.log.empty());
+            }
+        }
+    }
 }
 
 }  // namespace

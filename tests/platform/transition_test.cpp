@@ -131,6 +131,45 @@ TEST(TransitionTest, ATransitionStartedByACompletionWaitsForTheNextTick) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+TEST(TransitionTest, CompletionsThatEndTogetherRunInTheOrderTheyWereQueued) {
+    Screen s;
+    std::vector<int> order;
+    const double durations[] = {0.3, 0.1, 0.2, 0.1, 0.3, 0.2, 0.1, 0, 0.3, 0.2};
+    for (int i = 0; i < 10; ++i) {
+        s.app.transitionWithView(
+            s.root, durations[i], 0, [] {}, [&order, i](bool) { order.push_back(i); });
+    }
+    s.passTime(0.15);
+    EXPECT_EQ(order, (std::vector<int>{7, 1, 3, 6}));
+    s.passTime(0.2);
+    EXPECT_EQ(order, (std::vector<int>{7, 1, 3, 6, 2, 5, 9, 0, 4, 8}));
+    EXPECT_FALSE(s.app.isAnimating());
+}
+
+TEST(TransitionTest, ACompletionQueuedByAnotherWaitsEvenIfItEndsSooner) {
+    // A zero length ends with the one still due; a negative one ends before it.
+    for (const double duration : {0.0, -1.0}) {
+        SCOPED_TRACE(duration);
+        Screen s;
+        std::vector<std::string> order;
+        s.app.transitionWithView(
+            s.root, 0.25, 0, [] {},
+            [&](bool) {
+                order.push_back("first");
+                s.app.transitionWithView(
+                    s.root, duration, 0, [] {}, [&](bool) { order.push_back("queued"); });
+            });
+        s.app.transitionWithView(
+            s.root, 0.25, 0, [] {}, [&](bool) { order.push_back("second"); });
+        s.passTime(0.25);
+        EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+        EXPECT_TRUE(s.app.isAnimating());
+        s.app.advance();
+        EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "queued"}));
+        EXPECT_FALSE(s.app.isAnimating());
+    }
+}
+
 TEST(TransitionTest, ANewTransitionStartsFromWhatTheScreenShows) {
     Screen s;
     s.app.transitionWithView(

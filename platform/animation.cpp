@@ -1,0 +1,129 @@
+#include "platform/animation.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/application.h"
+#include "platform/view.h"
+
+namespace ui {
+
+namespace {
+
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+}  // namespace
+
+ViewState ViewAnimation::at(const ViewState& model, double now) const {
+    const double elapsed = now - start;
+    if (duration <= 0 || elapsed >= duration) {
+        return model;
+    }
+    const float linear = elapsed <= 0 ? 0.0f : static_cast<float>(elapsed / duration);
+    const float t = linear * linear * (3 - 2 * linear);  // ease in and out
+    const ViewState& a = from;
+    const ViewState& b = model;
+    ViewState s;
+    s.center = {lerp(a.center.x, b.center.x, t), lerp(a.center.y, b.center.y, t)};
+    s.size = {lerp(a.size.width, b.size.width, t), lerp(a.size.height, b.size.height, t)};
+    s.transform = {lerp(a.transform.sx, b.transform.sx, t),
+                   lerp(a.transform.sy, b.transform.sy, t)};
+    s.alpha = lerp(a.alpha, b.alpha, t);
+    return s;
+}
+
+void AnimationRecorder::willChange(View& view) {
+    for (const Change& change : m_changes) {
+        if (change.view == &view) {
+            return;
+        }
+    }
+    m_changes.push_back({&view, view.model(), view.presentation(m_now)});
+}
+
+// --- Transitions and their completions -------------------------------------------------------
+
+void Animator::transition(View& view, double now, double duration,
+                          const std::function<void()>& animations, Completion completion) {
+    AnimationRecorder recorder(now);
+    view.setAnimationRecorder(&recorder);
+    if (animations) {
+        animations();
+    }
+    view.setAnimationRecorder(nullptr);
+    for (const AnimationRecorder::Change& change : recorder.changes()) {
+        if (!(change.view->model() == change.model)) {
+            change.view->animateFrom(change.shown, now, duration);
+        }
+    }
+    push({now + duration, m_nextSequence++, std::move(completion)});
+    m_animationsEnd = std::max(m_animationsEnd, now + duration);
+}
+
+int Animator::runCompletions(double now) {
+    const long lastSequence = m_nextSequence;
+    // Completions queued by the ones that run here are set aside, even one that ends earlier.
+    std::vector<PendingCompletion> queuedMeanwhile;
+    int ran = 0;
+    while (!m_completions.empty() && m_completions.front().end <= now) {
+        PendingCompletion due = pop();
+        if (due.sequence >= lastSequence) {
+            queuedMeanwhile.push_back(std::move(due));
+            continue;
+        }
+        if (due.completion) {
+            due.completion(true);
+        }
+        ++ran;
+    }
+    for (PendingCompletion& pending : queuedMeanwhile) {
+        push(std::move(pending));
+    }
+    return ran;
+}
+
+bool Animator::runsAfter(const PendingCompletion& a, const PendingCompletion& b) {
+    return std::tie(a.end, a.sequence) > std::tie(b.end, b.sequence);
+}
+
+void Animator::push(PendingCompletion pending) {
+    m_completions.push_back(std::move(pending));
+    std::push_heap(m_completions.begin(), m_completions.end(), runsAfter);
+}
+
+Animator::PendingCompletion Animator::pop() {
+    std::pop_heap(m_completions.begin(), m_completions.end(), runsAfter);
+    PendingCompletion first = std::move(m_completions.back());
+    m_completions.pop_back();
+    return first;
+}
+
+// --- The application's transitions -----------------------------------------------------------
+
+void Application::transitionWithView(View& view, double duration, int,
+                                     const std::function<void()>& animations,
+                                     std::function<void(bool finished)> completion) {
+    m_animator.transition(view, now(), duration, animations, std::move(completion));
+    setNeedsDisplay();
+}
+
+void Application::advance() {
+    // 1. Run the completions that are due.
+    // 2. Draw again after any of them, every frame of a transition, and the last one at its end.
+    if (m_animator.runCompletions(now()) > 0) {
+        setNeedsDisplay();
+    }
+    const bool animating = isAnimating();
+    if (animating || m_wasAnimating) {
+        setNeedsDisplay();
+    }
+    m_wasAnimating = animating;
+}
+
+bool Application::isAnimating() const {
+    return m_animator.isAnimating(now());
+}
+
+}  // namespace ui
