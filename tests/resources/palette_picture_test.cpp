@@ -37,10 +37,11 @@ testing::AssertionResult squareShowsEntry(const Resource& picture, int row, int 
     const Pixel expected{entry.red, entry.green, entry.blue, 255};
     for (int y = row * 20; y < row * 20 + 20; ++y) {
         for (int x = column * 20; x < column * 20 + 20; ++x) {
-            if (picture.at(x, y) != expected)
+            if (picture.at(x, y) != expected) {
                 return testing::AssertionFailure()
                        << "entry (" << row << ", " << column << ") at pixel (" << x << ", " << y
                        << ") is " << picture.at(x, y) << ", expected " << expected;
+            }
         }
     }
     return testing::AssertionSuccess();
@@ -51,9 +52,11 @@ TEST(PalettePicture, EverySquareShowsItsTableEntry) {
     ASSERT_TRUE(picture.loaded()) << picture.error();
     ASSERT_EQ(picture.width(), 320);
     ASSERT_EQ(picture.height(), 340);
-    for (int row = 0; row < vorlane::paletteRows; ++row)
-        for (int column = 0; column < vorlane::paletteColumns; ++column)
+    for (int row = 0; row < vorlane::paletteRows; ++row) {
+        for (int column = 0; column < vorlane::paletteColumns; ++column) {
             EXPECT_TRUE(squareShowsEntry(picture, row, column));
+        }
+    }
 }
 
 TEST(PaletteTable, CornersAndPickedExamples) {
@@ -95,17 +98,20 @@ TEST_P(ProgramPicture, DecodesWithItsSizeAndBackground) {
     ASSERT_TRUE(picture.loaded()) << picture.error();
     EXPECT_EQ(picture.width(), c.width);
     EXPECT_EQ(picture.height(), c.height);
-    if (picture.width() != c.width || picture.height() != c.height)
+    if (picture.width() != c.width || picture.height() != c.height) {
         return;
+    }
     const int middle = c.width / 2;
     switch (c.kind) {
         case Kind::Palette:
             break;
         case Kind::Marker:
             // The picked colour shows through the middle; the frame around it is opaque.
-            for (int y = 4; y < 20; ++y)
-                for (int x = 4; x < 20; ++x)
+            for (int y = 4; y < 20; ++y) {
+                for (int x = 4; x < 20; ++x) {
                     ASSERT_EQ(picture.at(x, y).a, 0) << "(" << x << ", " << y << ")";
+                }
+            }
             for (int i = 0; i < 24; ++i) {
                 ASSERT_EQ(picture.at(i, 0).a, 255) << "top edge at " << i;
                 ASSERT_EQ(picture.at(0, i).a, 255) << "left edge at " << i;
@@ -118,9 +124,11 @@ TEST_P(ProgramPicture, DecodesWithItsSizeAndBackground) {
             EXPECT_EQ(picture.at(0, 0).a, 0);
             EXPECT_EQ(picture.at(23, 23).a, 0);
             int opaque = 0;
-            for (int y = 0; y < 24; ++y)
-                for (int x = 0; x < 24; ++x)
+            for (int y = 0; y < 24; ++y) {
+                for (int x = 0; x < 24; ++x) {
                     opaque += picture.at(x, y).a == 255;
+                }
+            }
             EXPECT_GT(opaque, 40);
             break;
         }
@@ -128,8 +136,9 @@ TEST_P(ProgramPicture, DecodesWithItsSizeAndBackground) {
             // The tile is solid in the middle and along the middle of each edge.
             for (const auto& [x, y] :
                  {std::pair{middle, middle}, std::pair{middle, 0}, std::pair{0, middle},
-                  std::pair{middle, c.height - 1}, std::pair{c.width - 1, middle}})
+                  std::pair{middle, c.height - 1}, std::pair{c.width - 1, middle}}) {
                 EXPECT_EQ(picture.at(x, y).a, 255) << "(" << x << ", " << y << ")";
+            }
             break;
     }
 }

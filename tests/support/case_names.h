@@ -20,9 +20,7 @@ struct CaseName {
 // `using cases::PrintTo;` where its rows are declared, so that GoogleTest finds it beside them;
 // a row type with a PrintTo of its own keeps that one.
 template <class Case>
-requires requires(const Case& row) {
-    row.name;
-}
+    requires requires(const Case& row) { row.name; }
 void PrintTo(const Case& row, std::ostream* out) {
     *out << row.name;
 }
