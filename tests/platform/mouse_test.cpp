@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/screen_test.h"
 #include "tests/support/test_program.h"
 
 namespace {
-
-const ui::Color kStartColor = ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f);
 
 // The mouse as every backend turns it into fingers.
 class MouseFingersTest : public testing::Test {
