@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     }
 #ifdef __EMSCRIPTEN__
     // The page calls the program back after main has returned, so all it needs lives on the
-    // heap for as long as the page does. The alert's fonts come later, after the first frame.
+    // heap for as long as the page does.
     auto* clock = new ui::SteadyClock;
     auto* application = new ui::Application(*clock, kResourceDirectory);
     const auto* launch = new Launch(launchApplication(*application));

@@ -22,6 +22,47 @@ mergeInto(LibraryManager.library, {
     Module['canvas'].dataset.animating = animating ? '1' : '0';
   },
 
+  // Every finger on the page is a finger on the phone's screen: one beside the canvas lands on a
+  // screen point beyond its edge. Positions are fractional CSS pixels from the canvas's top left
+  // corner (the integer fields of html5.h's touch events lose up to a cell in landscape). A touch
+  // that begins on a control of the page (a button, a link, a field) stays the page's.
+  vorlane_listen_touches__deps: ['$getWasmTableEntry'],
+  vorlane_listen_touches: function(handler, loop, points, capacity) {
+    const phases = {touchstart: 0, touchmove: 1, touchend: 2, touchcancel: 3};
+    const followed = new Set();
+    const isPageControl = (target) => target instanceof Element &&
+        target.closest('button, a, input, select, textarea, label') !== null;
+    const listener = (event) => {
+      const phase = phases[event.type];
+      const rect = Module['canvas'].getBoundingClientRect();
+      let count = 0;
+      for (const touch of event.changedTouches) {
+        const id = touch.identifier;
+        if (phase === 0 && !followed.has(id) && !isPageControl(touch.target)) {
+          followed.add(id);
+        } else if (!followed.has(id) || phase === 0) {
+          continue;
+        } else if (phase >= 2) {
+          followed.delete(id);
+        }
+        if (count === capacity) continue;
+        const at = (points >> 3) + 3 * count++;
+        HEAPF64[at] = id;
+        HEAPF64[at + 1] = touch.clientX - rect.left;
+        HEAPF64[at + 2] = touch.clientY - rect.top;
+      }
+      if (count === 0) return;
+      // No scrolling, zooming, selecting or mouse events made from the touch; a cancel cannot
+      // be prevented, and trying it only earns a console warning.
+      if (phase !== 3) event.preventDefault();
+      {{{ makeDynCall('viii', 'handler') }}}(loop, phase, count);
+    };
+    // Not passive: only a listener that may prevent the default keeps the page still.
+    for (const type of Object.keys(phases)) {
+      window.addEventListener(type, listener, {passive: false});
+    }
+  },
+
   // The canvas's top left corner in the window, in CSS pixels.
   vorlane_canvas_origin: function(left, top) {
     const rect = Module['canvas'].getBoundingClientRect();

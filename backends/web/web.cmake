@@ -1,7 +1,7 @@
-# The browser build (Emscripten): everything the page needs lands in ${CMAKE_BINARY_DIR}/web:
-# index.html, the manifest and icons, vorlane.js + vorlane.wasm (the program), vorlane.data (the
-# pictures, unpacked into the program's file system at start) and fonts/ (the alert's fonts,
-# fetched after the first frame).
+# The browser build (Emscripten): the static site lands in ${CMAKE_BINARY_DIR}/web: index.html,
+# the manifest and icons, vorlane.js + vorlane.wasm (the program), vorlane.data (the pictures and
+# the alert's fonts, unpacked into the program's file system before main) and sw.js (the service
+# worker that keeps them for use offline). `cmake --install` copies the site alone elsewhere.
 
 set(VORLANE_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 set(VORLANE_FONT_DIR /usr/share/fonts/truetype/dejavu)
@@ -17,9 +17,7 @@ target_include_directories(vorlane_render SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web
 target_include_directories(vorlane_document SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 
 # The browser backend links the platform and the renderer, never the program.
-add_library(vorlane_web STATIC
-  backends/web/fonts.cpp
-  backends/web/web.cpp)
+add_library(vorlane_web STATIC backends/web/web.cpp)
 vorlane_include_folder(WEB_INCLUDE backends/web)
 target_include_directories(vorlane_web PUBLIC ${WEB_INCLUDE})
 target_link_libraries(vorlane_web PUBLIC vorlane_platform vorlane_render)
@@ -36,12 +34,43 @@ endforeach()
 
 set(VORLANE_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/backends/web/library_vorlane.js)
 file(GLOB VORLANE_WEB_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.png)
-set(VORLANE_WEB_FONTS ${VORLANE_FONT_DIR}/DejaVuSans.ttf ${VORLANE_FONT_DIR}/DejaVuSans-Bold.ttf)
-foreach(font ${VORLANE_WEB_FONTS})
+
+# The alert's two faces, cut down to the characters the program could write: every character of
+# the sources that hold its texts, and a few more for safety. Small enough to come with the
+# pictures, so the first alert has its words even when the network is gone by then.
+find_program(VORLANE_PYFTSUBSET pyftsubset)
+if(NOT VORLANE_PYFTSUBSET)
+  message(FATAL_ERROR "pyftsubset is missing: install the Debian package fonttools")
+endif()
+file(GLOB VORLANE_TEXT_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/controller/*.cpp ${CMAKE_SOURCE_DIR}/controller/*.h
+  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
+set(VORLANE_FONT_TEXT ${CMAKE_BINARY_DIR}/web-fonts/text.txt)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-fonts/fonts)
+add_custom_command(OUTPUT ${VORLANE_FONT_TEXT}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${VORLANE_FONT_TEXT}
+          "-DINPUTS=${CMAKE_SOURCE_DIR}/backends/web/font_text.txt;${VORLANE_TEXT_SOURCES}"
+          -P ${CMAKE_SOURCE_DIR}/backends/web/concatenate.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/backends/web/font_text.txt ${VORLANE_TEXT_SOURCES}
+          ${CMAKE_SOURCE_DIR}/backends/web/concatenate.cmake
+  VERBATIM)
+set(VORLANE_WEB_FONTS)
+foreach(face DejaVuSans DejaVuSans-Bold)
+  set(font ${VORLANE_FONT_DIR}/${face}.ttf)
   if(NOT EXISTS ${font})
     message(FATAL_ERROR "${font} is missing: install the Debian package fonts-dejavu-core")
   endif()
+  set(subset ${CMAKE_BINARY_DIR}/web-fonts/fonts/${face}.ttf)
+  # Hinting is for rasterisers that use it; the text renderer needs the outlines, the advances
+  # and the kerning pairs.
+  add_custom_command(OUTPUT ${subset}
+    COMMAND ${VORLANE_PYFTSUBSET} ${font} --text-file=${VORLANE_FONT_TEXT}
+            --unicodes=U+0020-007E --layout-features=kern --no-hinting --output-file=${subset}
+    DEPENDS ${font} ${VORLANE_FONT_TEXT}
+    VERBATIM)
+  list(APPEND VORLANE_WEB_FONTS ${subset})
 endforeach()
+add_custom_target(vorlane_web_fonts DEPENDS ${VORLANE_WEB_FONTS})
 
 target_link_options(vorlane PRIVATE
   -Os
@@ -55,22 +84,49 @@ target_link_options(vorlane PRIVATE
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
   # The page's side of the backend.
   --js-library ${VORLANE_WEB_JS_LIBRARY}
-  --preload-file ${CMAKE_SOURCE_DIR}/resources@/resources)
-# The packed pictures and the page's side are taken in at link time: relink when one changes.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts/fonts@/fonts")
+# The packed files and the page's side are taken in at link time: relink when one changes.
 set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_RESOURCES}
+                                                          ${VORLANE_WEB_FONTS}
                                                           ${VORLANE_WEB_JS_LIBRARY})
+add_dependencies(vorlane vorlane_web_fonts)
 
 # The page around the program.
-set(VORLANE_WEB_PAGE
-  ${CMAKE_SOURCE_DIR}/backends/web/index.html
-  ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest)
 set(VORLANE_WEB_ICONS
   ${CMAKE_SOURCE_DIR}/backends/web/icons/icon-192.png
-  ${CMAKE_SOURCE_DIR}/backends/web/icons/icon-512.png)
+  ${CMAKE_SOURCE_DIR}/backends/web/icons/icon-512.png
+  ${CMAKE_SOURCE_DIR}/backends/web/icons/icon-maskable-512.png)
 add_custom_target(vorlane_web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORLANE_WEB_DIR}/icons ${VORLANE_WEB_DIR}/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VORLANE_WEB_PAGE} ${VORLANE_WEB_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORLANE_WEB_DIR}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VORLANE_WEB_ICONS} ${VORLANE_WEB_DIR}/icons
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VORLANE_WEB_FONTS} ${VORLANE_WEB_DIR}/fonts
-  DEPENDS ${VORLANE_WEB_PAGE} ${VORLANE_WEB_ICONS} ${VORLANE_WEB_FONTS})
+  DEPENDS ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_ICONS})
 add_dependencies(vorlane vorlane_web_page)
+
+# The site's files, as the service worker keeps them and `cmake --install` copies them.
+set(VORLANE_WEB_SITE_FILES index.html manifest.webmanifest vorlane.js vorlane.wasm vorlane.data)
+foreach(icon ${VORLANE_WEB_ICONS})
+  get_filename_component(name ${icon} NAME)
+  list(APPEND VORLANE_WEB_SITE_FILES icons/${name})
+endforeach()
+
+# index.html with its security policy, and sw.js told the build's version and files: last, once
+# everything else is in place.
+find_program(VORLANE_NODE node REQUIRED)
+set(VORLANE_WEB_SITE_SCRIPT ${CMAKE_SOURCE_DIR}/backends/web/site.mjs)
+add_custom_command(OUTPUT ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/sw.js
+  COMMAND ${VORLANE_NODE} ${VORLANE_WEB_SITE_SCRIPT} ${CMAKE_SOURCE_DIR}/backends/web
+          ${VORLANE_WEB_DIR} ${VORLANE_WEB_SITE_FILES}
+  DEPENDS vorlane vorlane_web_page ${VORLANE_WEB_SITE_SCRIPT}
+          ${CMAKE_SOURCE_DIR}/backends/web/index.html ${CMAKE_SOURCE_DIR}/backends/web/sw.js
+          ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_ICONS}
+  VERBATIM)
+add_custom_target(vorlane_web_site ALL
+  DEPENDS ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/sw.js)
+
+foreach(file ${VORLANE_WEB_SITE_FILES} sw.js)
+  get_filename_component(folder ${file} DIRECTORY)
+  install(FILES ${VORLANE_WEB_DIR}/${file} DESTINATION ./${folder})
+endforeach()

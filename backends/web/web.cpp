@@ -1,11 +1,12 @@
 // The browser backend (Emscripten): the program in the page's canvas.
-//  [x] Touches: every finger on the canvas; fingers that change together in one call.
+//  [x] Touches: every finger on the page, at its fractional position (a finger beside the
+//      canvas is a point beyond the screen's edge); fingers that change together in one call.
 //  [x] Mouse: the left button paints, the right button pans, the wheel zooms, a touchpad pinch
 //      (a wheel with ctrl) zooms; a drag leaving the canvas or the window still ends (Host).
 //  [x] Frames: drawn only when something changed, into the canvas with putImageData; animation
 //      frames only while a transition runs; the page's size and pixel ratio set the scale.
 //  [x] Screen kept on: a screen wake lock where the browser has one.
-//  [x] The alert's fonts, fetched after the first frame (fonts.cpp).
+//  [x] The alert's fonts, in the packed files loaded before the first frame.
 //  [ ] Keys.
 // The page's side of these is in library_vorlane.js.
 #include "backends/web/web.h"
@@ -17,11 +18,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
-#include <utility>
+#include <string>
 
-#include "backends/web/fonts.h"
 #include "platform/host.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
@@ -29,6 +30,12 @@
 
 // The page's side, in library_vorlane.js.
 extern "C" {
+// Calls handler(loop, type, count) for the fingers of every touch event on the page that the
+// program follows (type: 0 start, 1 move, 2 end, 3 cancel), once their identifier and position
+// (CSS pixels from the canvas's top left corner, fractional) are written as triples into points,
+// at most capacity of them.
+void vorlane_listen_touches(void (*handler)(void* loop, int type, int count), void* loop,
+                            double* points, int capacity);
 // Shows a frame of width x height RGBA pixels.
 void vorlane_put_frame(const std::uint8_t* rgba, int width, int height);
 // Tells the page (and its tests) whether frames are still coming for a running transition.
@@ -44,25 +51,24 @@ namespace web {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+
+// The touch events, as the page numbers them.
+enum class TouchPhase { start = 0, move = 1, end = 2, cancel = 3 };
 // The most device pixels per point we draw at (960 x 1440, 5.5 MB); a denser screen gets the
 // frame scaled up, which a phone's eye cannot tell from more pixels.
 constexpr int kMaxScale = 3;
 
 class WebLoop {
 public:
-    WebLoop(ui::Host& host, const char* regularFont, const char* boldFont)
-        : m_host(host),
-          m_fonts(regularFont, boldFont, [this](std::unique_ptr<render::TextRenderer> text) {
-              fontsLoaded(std::move(text));
-          }) {}
+    explicit WebLoop(ui::Host& host) : m_host(host) {}
 
-    void start();
+    void start(const char* regularFont, const char* boldFont);
 
 private:
     using MouseButton = ui::Host::MouseButton;
 
     static EM_BOOL onFrame(double time, void* loop);
-    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* loop);
+    static void onTouches(void* loop, int type, int count);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* loop);
     static EM_BOOL onWheel(int type, const EmscriptenWheelEvent* event, void* loop);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* loop);
@@ -71,15 +77,15 @@ private:
     void frame();
     void requestFrame();
     void layout();
-    void handleTouch(int type, const EmscriptenTouchEvent& event);
+    void handleTouches(int type, int count);
     void handleMouse(int type, const EmscriptenMouseEvent& mouse);
     void handleWheel(const EmscriptenWheelEvent& wheel);
     ui::Point toScreen(double cssX, double cssY) const;
     bool isDragging() const;
-    void fontsLoaded(std::unique_ptr<render::TextRenderer> text);
+
+    static constexpr int kMaxTouches = 32;
 
     ui::Host& m_host;
-    Fonts m_fonts;
     std::unique_ptr<render::TextRenderer> m_text;
     render::Painter m_painter;
     render::Framebuffer m_framebuffer;
@@ -90,13 +96,19 @@ private:
     bool m_frameRequested = false;
     bool m_animating = false;
     bool m_screenKeptOn = false;
+    // Identifier, x, y of each finger of a touch event, written by the page.
+    std::array<double, 3 * kMaxTouches> m_touches{};
 };
 
-void WebLoop::start() {
-    emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &onTouch);
-    emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, &onTouch);
-    emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, &onTouch);
-    emscripten_set_touchcancel_callback(kCanvas, this, EM_FALSE, &onTouch);
+void WebLoop::start(const char* regularFont, const char* boldFont) {
+    // The fonts came with the packed files, so the first alert already has its words.
+    std::string error;
+    m_text = render::TextRenderer::load(regularFont, boldFont, error);
+    if (!m_text) {
+        std::fprintf(stderr, "vorlane: %s\n", error.c_str());
+    }
+    m_painter = render::Painter(m_text.get());
+    vorlane_listen_touches(&onTouches, this, m_touches.data(), kMaxTouches);
     emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, &onMouse);
     // Moves and releases outside the canvas still belong to a drag that began on it.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onMouse);
@@ -116,7 +128,7 @@ EM_BOOL WebLoop::onFrame(double, void* loop) {
 void WebLoop::frame() {
     // 1. Run the completions that are due.
     // 2. While a transition runs, ask for the next frame; otherwise nothing runs until input.
-    // 3. Draw if anything changed; after the first frame, fetch the alert's fonts.
+    // 3. Draw if anything changed.
     // 4. Follow the program's wish to keep the screen on, and tell the page whether frames
     //    keep coming.
     m_frameRequested = false;
@@ -128,7 +140,6 @@ void WebLoop::frame() {
         m_painter.paint(m_host.application(), m_scale, m_framebuffer);
         vorlane_put_frame(m_framebuffer.rgba.data(), m_framebuffer.width, m_framebuffer.height);
         m_host.frameShown();
-        m_fonts.fetch();
     }
     if (next.keepScreenOn != m_screenKeptOn) {
         m_screenKeptOn = next.keepScreenOn;
@@ -170,44 +181,35 @@ ui::Point WebLoop::toScreen(double cssX, double cssY) const {
     return {static_cast<float>(cssX / m_pointX), static_cast<float>(cssY / m_pointY)};
 }
 
-EM_BOOL WebLoop::onTouch(int type, const EmscriptenTouchEvent* event, void* loop) {
+void WebLoop::onTouches(void* loop, int type, int count) {
     auto* self = static_cast<WebLoop*>(loop);
     self->m_host.tick();  // what is due by now happens before this input
-    self->handleTouch(type, *event);
-    // No scrolling, zooming, selecting or mouse events made from the touch; a cancel cannot be
-    // prevented, and trying it only earns a console warning.
-    return type != EMSCRIPTEN_EVENT_TOUCHCANCEL;
+    self->handleTouches(type, count);
 }
 
-void WebLoop::handleTouch(int type, const EmscriptenTouchEvent& event) {
-    // Every finger on the screen is listed; the event is about the changed ones. Fingers that
-    // change together go to the application together.
-    std::array<ui::Host::TouchPoint, 32> points{};
-    std::array<int, 32> fingers{};
-    std::size_t count = 0;
-    const int listed = std::clamp(event.numTouches, 0, static_cast<int>(points.size()));
-    for (int i = 0; i < listed; ++i) {
-        const EmscriptenTouchPoint& touch = event.touches[i];
-        if (!touch.isChanged) {
-            continue;
-        }
-        fingers[count] = ui::Host::touchFinger(touch.identifier);
-        points[count] = {fingers[count], toScreen(touch.targetX, touch.targetY)};
-        ++count;
+void WebLoop::handleTouches(int type, int count) {
+    // The page lists the fingers that changed; they go to the application together.
+    std::array<ui::Host::TouchPoint, kMaxTouches> points{};
+    std::array<int, kMaxTouches> fingers{};
+    const auto changed = static_cast<std::size_t>(std::clamp(count, 0, kMaxTouches));
+    for (std::size_t i = 0; i < changed; ++i) {
+        const double* touch = &m_touches[3 * i];
+        fingers[i] = ui::Host::touchFinger(static_cast<std::int64_t>(touch[0]));
+        points[i] = {fingers[i], toScreen(touch[1], touch[2])};
     }
-    const std::span changedPoints(points.data(), count);
-    const std::span changedFingers(fingers.data(), count);
-    switch (type) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART:
+    const std::span changedPoints(points.data(), changed);
+    const std::span changedFingers(fingers.data(), changed);
+    switch (static_cast<TouchPhase>(type)) {
+        case TouchPhase::start:
             m_host.fingersDown(changedPoints);
             break;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        case TouchPhase::move:
             m_host.fingersMove(changedPoints);
             break;
-        case EMSCRIPTEN_EVENT_TOUCHEND:
+        case TouchPhase::end:
             m_host.fingersUp(changedFingers);
             break;
-        default:
+        case TouchPhase::cancel:
             m_host.fingersCancel(changedFingers);
             break;
     }
@@ -299,13 +301,6 @@ bool WebLoop::isDragging() const {
     return m_host.isMouseDown(MouseButton::left) || m_host.isMouseDown(MouseButton::right);
 }
 
-void WebLoop::fontsLoaded(std::unique_ptr<render::TextRenderer> text) {
-    m_text = std::move(text);
-    m_painter = render::Painter(m_text.get());
-    m_host.setNeedsDisplay();  // an alert on screen gets its words
-    requestFrame();
-}
-
 EM_BOOL WebLoop::onBlur(int, const EmscriptenFocusEvent*, void* loop) {
     // The window lost the mouse: a held button will not be seen going up.
     auto* self = static_cast<WebLoop*>(loop);
@@ -318,8 +313,8 @@ EM_BOOL WebLoop::onBlur(int, const EmscriptenFocusEvent*, void* loop) {
 
 void run(ui::Host& host, const char* regularFont, const char* boldFont) {
     // Lives as long as the page: the browser calls it back after main has returned.
-    auto* loop = new WebLoop(host, regularFont, boldFont);
-    loop->start();
+    auto* loop = new WebLoop(host);
+    loop->start(regularFont, boldFont);
 }
 
 }  // namespace web

@@ -86,52 +86,77 @@ export async function serveBuild() {
   return startServer(WEB_DIR, { host: '127.0.0.1', port: 0 });
 }
 
-// A phone held upright, a phone at ratio 2, and a wide desktop window.
+// A phone held upright, a phone at ratio 2, a phone at ratio 2 with bands above and below the
+// screen (a point is one CSS pixel there too), a phone on its side and a wide desktop window.
 export const VIEWPORTS = {
   phone: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true },
   small: { width: 320, height: 480, deviceScaleFactor: 2, isMobile: true },
+  tall: { width: 320, height: 640, deviceScaleFactor: 2, isMobile: true },
+  landscape: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true },
   desktop: { width: 900, height: 600, deviceScaleFactor: 1, isMobile: false },
 };
 
 const nextFrames = () =>
   new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 
+// A fresh browser context and page at the viewport, with touch, recording what the page reports
+// as errors and as warnings. initScript runs in the page before anything else.
+export async function newPage(browser, viewport = VIEWPORTS.phone, { initScript, ...options } = {}) {
+  const { width, height, deviceScaleFactor, isMobile } = viewport;
+  const context = await browser.newContext({
+    viewport: { width, height },
+    deviceScaleFactor,
+    isMobile,
+    hasTouch: true,
+    ...options,
+  });
+  const page = await context.newPage();
+  if (initScript) await page.addInitScript(initScript);
+  const errors = [];
+  const warnings = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+    if (message.type() === 'warning') warnings.push(message.text());
+  });
+  return { context, page, errors, warnings };
+}
+
+export async function waitForFirstFrame(page) {
+  await page.waitForFunction(
+    () => performance.getEntriesByName('vorlane-first-frame').length > 0,
+    null,
+    { timeout: 20000 },
+  );
+}
+
 export class App {
   // initScript runs in the page before the program loads.
-  static async open(browser, url, viewport = VIEWPORTS.phone, { initScript } = {}) {
-    const { width, height, deviceScaleFactor, isMobile } = viewport;
-    const context = await browser.newContext({
-      viewport: { width, height },
-      deviceScaleFactor,
-      isMobile,
-      hasTouch: true,
-    });
-    const page = await context.newPage();
-    if (initScript) await page.addInitScript(initScript);
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    page.on('console', (message) => {
-      if (message.type() === 'error') errors.push(message.text());
-    });
+  static async open(browser, url, viewport = VIEWPORTS.phone, options = {}) {
+    const { context, page, errors, warnings } = await newPage(browser, viewport, options);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     await page.goto(url);
-    await page.waitForFunction(
-      () => performance.getEntriesByName('vorlane-first-frame').length > 0,
-      null,
-      { timeout: 20000 },
-    );
-    const app = new App(context, page, cdp, errors);
+    await waitForFirstFrame(page);
+    const app = new App(context, page, cdp, errors, warnings);
     await app.measure();
     return app;
   }
 
-  constructor(context, page, cdp, errors) {
+  constructor(context, page, cdp, errors, warnings) {
     this.context = context;
     this.page = page;
     this.cdp = cdp;
     this.errors = errors;
+    this.warnings = warnings;
     this.fingers = new Map(); // finger id -> CSS point
+  }
+
+  // Loads the page again and waits for its first frame.
+  async reload() {
+    await this.page.reload();
+    await waitForFirstFrame(this.page);
+    await this.measure();
   }
 
   async close() {
@@ -152,21 +177,12 @@ export class App {
     return geometry;
   }
 
-  // Screen point -> CSS pixel in the page.
+  // Screen point -> CSS pixel in the page. A point beyond the screen's edge lies beside the
+  // canvas, in the band around it.
   css(point) {
     return {
       x: this.rect.left + (point.x * this.rect.width) / SCREEN.width,
       y: this.rect.top + (point.y * this.rect.height) / SCREEN.height,
-    };
-  }
-
-  // The point the program receives for a screen point: the browser reports touch positions in
-  // whole CSS pixels from the canvas's edge.
-  seen(point) {
-    const css = this.css(point);
-    return {
-      x: Math.trunc(css.x - this.rect.left) / (this.rect.width / SCREEN.width),
-      y: Math.trunc(css.y - this.rect.top) / (this.rect.height / SCREEN.height),
     };
   }
 
@@ -297,6 +313,25 @@ export class App {
       }
       return [first, last];
     }, { color, row, column });
+  }
+
+  // The framebuffer pixels [left, top, right, bottom) that hold every pixel of this colour, or
+  // null if none has it.
+  async boundsOf(color) {
+    return this.page.evaluate((color) => {
+      const canvas = document.getElementById('canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let bounds = null;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i] !== color[0] || data[i + 1] !== color[1] || data[i + 2] !== color[2]) continue;
+        const x = (i / 4) % canvas.width;
+        const y = Math.floor(i / 4 / canvas.width);
+        bounds ??= [x, y, x + 1, y + 1];
+        bounds = [Math.min(bounds[0], x), Math.min(bounds[1], y),
+                  Math.max(bounds[2], x + 1), Math.max(bounds[3], y + 1)];
+      }
+      return bounds;
+    }, color);
   }
 
   // How many pixels of the whole frame have this colour.
