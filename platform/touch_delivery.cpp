@@ -32,6 +32,14 @@ View* Application::hitTest(Point screen) const {
             return hit;
         }
     }
+    // A finger beyond the screen's edge (on the page around a browser's canvas) lands on the
+    // bottom view, as it would on a screen that reached that far.
+    if (!roots.empty() && !m_keyWindow->frame().contains(screen)) {
+        View& bottom = *roots.front();
+        if (bottom.isTouchable()) {
+            return &bottom;
+        }
+    }
     return nullptr;
 }
 

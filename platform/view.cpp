@@ -76,8 +76,12 @@ bool View::takesTouches() const {
     return m_userInteractionEnabled;
 }
 
+bool View::isTouchable() const {
+    return takesTouches() && m_model.alpha >= kMinimumTouchAlpha;
+}
+
 View* View::hitTest(Point local) {
-    if (!takesTouches() || m_model.alpha < kMinimumTouchAlpha || !bounds().contains(local)) {
+    if (!isTouchable() || !bounds().contains(local)) {
         return nullptr;
     }
     for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {

@@ -85,6 +85,9 @@ public:
     // skipped together with their subviews.
     View* hitTest(Point local);
     virtual bool takesTouches() const;
+    // Whether a touch can land on this view at all: it takes touches and is not nearly
+    // transparent.
+    bool isTouchable() const;
 
     // Controls (buttons, the toolbar) handle their own touches; all other touches go to the view
     // controller.

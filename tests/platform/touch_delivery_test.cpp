@@ -73,6 +73,12 @@ TEST(TouchDeliveryTest, ATouchBelongsToTheTopmostViewThatTakesTouches) {
         {"beside the scaled view", {29, 250}, "root", {29, 250}},
         {"below the scaled view", {50, 270}, "root", {50, 270}},
         {"under an alpha-0 view and its child", {220, 20}, "root", {220, 20}},
+        // Beyond the screen's edge, as on the page around a browser's canvas: the bottom view,
+        // even where a view reaches out there.
+        {"above the screen", {40.5f, -30.25f}, "root", {40.5f, -30.25f}},
+        {"below the screen", {160, 530}, "root", {160, 530}},
+        {"left of the screen, beside a", {-12, 20}, "root", {-12, 20}},
+        {"right of the screen", {320, 100}, "root", {320, 100}},
     };
     int finger = 0;
     for (const HitCase& hit : cases) {
@@ -100,6 +106,18 @@ TEST(TouchDeliveryTest, AViewTakesTouchesAgainOnceItsAlphaIsUp) {
     s.app.touchDown(2, {100, 100});
     EXPECT_EQ(s.last().views[0], &panel);
     s.app.touchUp(2);
+}
+
+TEST(TouchDeliveryTest, AFingerBeyondTheScreenFindsNoViewWhereTheBottomViewTakesNone) {
+    Screen s;
+    s.root.setAlpha(0);
+    s.app.touchDown(1, {160, -20});
+    s.app.touchUp(1);
+    s.root.setAlpha(1);
+    s.root.setUserInteractionEnabled(false);
+    s.app.touchDown(2, {160, 500});
+    s.app.touchUp(2);
+    EXPECT_TRUE(s.controller.log.empty());
 }
 
 TEST(TouchDeliveryTest, ATouchKeepsItsViewAndIsMeasuredInItsUntransformedCoordinates) {

@@ -96,6 +96,79 @@ describe('three fingers move the grid by the fingers\' way', () => {
   }
 });
 
+// The bands above and below the canvas are the phone's screen too: a finger there is a finger on
+// the grey background beyond the screen's edge.
+describe('a third finger beside the screen joins the pan', () => {
+  const cases = [
+    { name: 'in the band below, right and up', third: { x: 160, y: 520 }, dx: 14, dy: -8 },
+    { name: 'in the band above, left and down', third: { x: 150, y: -40 }, dx: -10, dy: 12 },
+  ];
+  for (const c of cases) {
+    test(c.name, () => withApp(VIEWPORTS.tall, async (app) => {
+      // A point is one CSS pixel here, and the canvas has 80 CSS pixels above and below it.
+      assert.deepEqual([app.rect.top, app.rect.width, app.rect.height], [80, 320, 480]);
+      const fingers = { 1: BESIDE_GRID.left, 2: BESIDE_GRID.right, 3: c.third };
+      for (const [id, point] of Object.entries(fingers)) await app.down({ [id]: point });
+      const moved = {};
+      for (const [id, point] of Object.entries(fingers)) {
+        moved[id] = { x: point.x + c.dx, y: point.y + c.dy };
+      }
+      await app.move(moved);
+      await app.up(1, 2, 3);
+      await app.settle();
+
+      const start = startExtent(app);
+      const s = app.scale;
+      assert.deepEqual(await gridExtent(app, { x: 160 + c.dx, y: 225 + c.dy }), {
+        left: start.left + c.dx * s,
+        right: start.right + c.dx * s,
+        top: start.top + c.dy * s,
+        bottom: start.bottom + c.dy * s,
+      });
+      assert.equal(await app.countColor(COLOR.startColor), 0, 'nothing painted');
+    }));
+  }
+});
+
+test('a pinch with one finger beside the screen zooms, painting only the cell the first finger landed on',
+  () => withApp(VIEWPORTS.phone, async (app) => {
+    const [column, row] = [10, 20];
+    const start = startExtent(app);
+    await app.down({ 1: cellCenter(column, row) });
+    // The second finger lands in the band below the screen and moves towards the first.
+    const band = { x: 200, y: 540 };
+    await app.down({ 2: band });
+    for (let step = 1; step <= 10; ++step) {
+      await app.move({ 2: { x: band.x - 5 * step, y: band.y - 5 * step } });
+    }
+    await app.up(1, 2);
+    await app.settle();
+
+    const after = await gridExtent(app);
+    const ratio = (after.right - after.left) / (start.right - start.left);
+    assert.ok(ratio > 0.75 && ratio < 0.95, `the grid is ${ratio} of its width`);
+    // One cell painted, a whole rectangle, where the first finger landed on the smaller grid.
+    const cell = (after.right - after.left) / GRID.columns;
+    const [left, top, right, bottom] = await app.boundsOf(COLOR.startColor);
+    assert.ok(Math.abs(right - left - cell) <= 1 && Math.abs(bottom - top - cell) <= 1,
+      `painted ${right - left} x ${bottom - top}, a cell is ${cell}`);
+    assert.equal(await app.countColor(COLOR.startColor), (right - left) * (bottom - top));
+    assert.deepEqual([Math.floor(((left + right) / 2 - after.left) / cell),
+                      Math.floor(((top + bottom) / 2 - after.top) / cell)], [column, row]);
+  }));
+
+test('a finger lands where it is, to a fraction of a CSS pixel', () => withApp(VIEWPORTS.phone,
+  async (app) => {
+    // A tenth of a point past the corner of cell (10, 30): whole CSS pixels would make it
+    // (9, 29), a point is 1.22 CSS pixels here.
+    const corner = { x: GRID.left + GRID.zoom * 10, y: GRID.top + GRID.zoom * 30 };
+    await app.tap({ x: corner.x + 0.1, y: corner.y + 0.1 });
+    assert.deepEqual(await app.cellColors([[10, 30], [9, 29], [9, 30], [10, 29]]), {
+      '10,30': COLOR.startColor, '9,29': COLOR.emptyCell, '9,30': COLOR.emptyCell,
+      '10,29': COLOR.emptyCell,
+    });
+  }));
+
 describe('gestures that break at their edges leave the program working', () => {
   const a = { x: 100, y: 150 };
   const b = { x: 220, y: 300 };

@@ -81,10 +81,12 @@ test('the page has what a phone needs for its home screen', () => withApp(VIEWPO
     assert.equal(manifest.name, 'Vorlane Pixel Artwork');
     assert.ok(manifest.short_name.length <= 12);
     assert.ok(['standalone', 'fullscreen'].includes(manifest.display));
+    // Standalone where fullscreen is not offered.
+    assert.deepEqual([manifest.display, manifest.display_override], ['standalone', ['fullscreen']]);
     assert.equal(manifest.orientation, 'portrait');
     assert.equal(new URL(manifest.start_url, head.manifest).href, session.served.url);
 
-    // Each icon is a PNG of the size it claims.
+    // Each icon is a PNG of the size it claims; one is drawn for the launcher's own shape.
     const sizes = [];
     for (const icon of [...manifest.icons, { src: head.appleIcon, sizes: '192x192' }]) {
       const png = Buffer.from(await (await fetch(new URL(icon.src, head.manifest))).arrayBuffer());
@@ -92,7 +94,8 @@ test('the page has what a phone needs for its home screen', () => withApp(VIEWPO
       sizes.push([icon.sizes, `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`]);
     }
     assert.deepEqual(sizes, [['192x192', '192x192'], ['512x512', '512x512'],
-      ['192x192', '192x192']]);
+      ['512x512', '512x512'], ['192x192', '192x192']]);
+    assert.deepEqual(manifest.icons.map((icon) => icon.purpose), ['any', 'any', 'maskable']);
   }));
 
 test('the screen stays on while the program runs', async () => {
@@ -118,10 +121,9 @@ test('the screen stays on while the program runs', async () => {
   }
 });
 
-test('the program is served as WebAssembly, its pictures and fonts apart', async () => {
+test('the program is served as WebAssembly, the pictures and fonts packed beside it', async () => {
   const types = {};
-  const files = ['vorlane.js', 'vorlane.wasm', 'vorlane.data', 'fonts/DejaVuSans.ttf',
-    'fonts/DejaVuSans-Bold.ttf'];
+  const files = ['vorlane.js', 'vorlane.wasm', 'vorlane.data', 'sw.js'];
   for (const file of files) {
     const response = await fetch(new URL(file, session.served.url));
     assert.equal(response.status, 200, file);
@@ -132,7 +134,16 @@ test('the program is served as WebAssembly, its pictures and fonts apart', async
     'vorlane.js': 'text/javascript; charset=utf-8',
     'vorlane.wasm': 'application/wasm',
     'vorlane.data': 'application/octet-stream',
-    'fonts/DejaVuSans.ttf': 'font/ttf',
-    'fonts/DejaVuSans-Bold.ttf': 'font/ttf',
+    'sw.js': 'text/javascript; charset=utf-8',
   });
+  // The fonts are no download of their own: they are in vorlane.data, at the paths the program
+  // reads them from.
+  for (const font of ['fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf']) {
+    const response = await fetch(new URL(font, session.served.url));
+    assert.equal(response.status, 404, font);
+    await response.arrayBuffer();
+  }
+  const loader = await (await fetch(new URL('vorlane.js', session.served.url))).text();
+  assert.match(loader, /"filename":\s*"\/fonts\/DejaVuSans\.ttf"/);
+  assert.match(loader, /"filename":\s*"\/fonts\/DejaVuSans-Bold\.ttf"/);
 });
