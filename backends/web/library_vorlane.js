@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     if (!Module['shownFirstFrame']) {
       Module['shownFirstFrame'] = true;
       performance.mark('vorlane-first-frame');
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
     }
   },
 

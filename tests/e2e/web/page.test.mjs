@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { App, COLOR, ITEM, VIEWPORTS, cellCenter, itemCenter, testSession } from './support.mjs';
+import {
+  App, COLOR, ITEM, VIEWPORTS, cellCenter, itemCenter, newPage, testSession, waitForFirstFrame,
+} from './support.mjs';
 
 const session = testSession();
 const { withApp } = session;
@@ -44,6 +46,49 @@ describe('the start screen fits the window, aspect kept, drawn at the pixel rati
     }));
   }
 });
+
+describe('on its side, a phone shows the screen as tall as it fits and asks to be turned upright',
+  () => {
+    const HINT = 'Bitte das Telefon hochkant halten.';
+    const cases = [
+      { name: 'a phone on its side', viewport: VIEWPORTS.landscape,
+        rect: { left: 292, top: 0, width: 260, height: 390 }, hint: true },
+      { name: 'a phone upright', viewport: VIEWPORTS.phone,
+        rect: { left: 0, top: 129.5, width: 390, height: 585 }, hint: false },
+      // A window on a computer: a mouse, no fingers.
+      { name: 'a wide window', viewport: VIEWPORTS.desktop, context: { hasTouch: false },
+        rect: { left: 250, top: 0, width: 400, height: 600 }, hint: false },
+    ];
+    for (const c of cases) {
+      test(c.name, async () => {
+        const { context, page } = await newPage(session.browser, c.viewport, c.context);
+        try {
+          await page.goto(session.served.url);
+          await waitForFirstFrame(page);
+          const seen = await page.evaluate(() => {
+            const box = (element) => {
+              const { left, top, width, height } = element.getBoundingClientRect();
+              return { left, top, width, height };
+            };
+            const hint = document.getElementById('upright');
+            return { rect: box(document.getElementById('canvas')), hint: box(hint),
+                     visible: hint.checkVisibility(), text: hint.textContent };
+          });
+          assert.deepEqual(seen.rect, c.rect);
+          assert.equal(seen.visible, c.hint);
+          if (c.hint) {
+            // In the band beside the screen, never over it.
+            assert.equal(seen.text, HINT);
+            assert.ok(seen.hint.left >= 0 && seen.hint.left + seen.hint.width <= c.rect.left,
+              JSON.stringify(seen.hint));
+            assert.ok(seen.hint.top >= 0 && seen.hint.top + seen.hint.height <= c.rect.height);
+          }
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  });
 
 test('the screenshot a person sees matches the framebuffer', () => withApp(VIEWPORTS.small,
   async (app) => {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  ALERT_BUTTON, COLOR, GRID, ITEM, OPTION, VIEWPORTS, cellCenter, paletteTable, testSession,
+  ALERT_BUTTON, App, COLOR, GRID, ITEM, OPTION, VIEWPORTS, cellCenter, paletteTable, testSession,
 } from './support.mjs';
 
 const session = testSession();
@@ -97,6 +97,54 @@ describe('the new-artwork question', () => {
       colors = await app.cellColors(stroke);
       for (const color of Object.values(colors)) assert.deepEqual(color, COLOR.startColor);
     }));
+  }
+});
+
+// Runs in the page before the program: the page's network is cut the moment the first frame is
+// on the canvas, and after every frame put on the canvas, it notes whether the question's light
+// panel is there and how many dark pixels (its words) its title line has.
+function recordQuestionFrames() {
+  const cut = () => window.Module?.shownFirstFrame === true;
+  const fetchBefore = window.fetch;
+  window.fetch = (...args) =>
+    cut() ? Promise.reject(new TypeError('the network is cut')) : fetchBefore(...args);
+  const openBefore = XMLHttpRequest.prototype.open;
+  XMLHttpRequest.prototype.open = function (...args) {
+    if (cut()) throw new TypeError('the network is cut');
+    return openBefore.apply(this, args);
+  };
+  window.questionFrames = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    const scale = this.canvas.width / 320;
+    const [r, g, b] = this.getImageData(Math.floor(160 * scale), Math.floor(200 * scale), 1, 1).data;
+    if (r > 200 && g > 200 && b > 200) {
+      const line = this.getImageData(Math.floor(41 * scale), Math.floor(190 * scale),
+                                     Math.floor(238 * scale), 1).data;
+      let dark = 0;
+      for (let i = 0; i < line.length; i += 4) {
+        if (line[i] + line[i + 1] + line[i + 2] < 150) ++dark;
+      }
+      window.questionFrames.push(dark);
+    }
+  };
+}
+
+test('the question has its words in the first frame it shows, with the network gone', async () => {
+  const app = await App.open(session.browser, session.served.url, VIEWPORTS.phone,
+    { initScript: recordQuestionFrames });
+  try {
+    await app.context.setOffline(true);
+    await app.stroke(cellCenter(5, 30), cellCenter(9, 30));
+    await app.tapItem(ITEM.rubber);
+    await app.tap(OPTION.icon_erase_all);
+    const frames = await app.page.evaluate(() => window.questionFrames);
+    assert.ok(frames.length > 0, 'the question was shown');
+    assert.ok(frames.every((dark) => dark > 0), `dark pixels in the title line: ${frames}`);
+    assert.deepEqual(app.errors, []);
+  } finally {
+    await app.close();
   }
 });
 

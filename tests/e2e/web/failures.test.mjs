@@ -1,0 +1,136 @@
+// When the page cannot start, it says so over the page in one German sentence: what failed, and
+// that a reload may help. A normal load says nothing, not even in the console.
+
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { VIEWPORTS, newPage, testSession, waitForFirstFrame } from './support.mjs';
+
+const session = testSession();
+
+const RELOAD = ' – Neuladen der Seite hilft vielleicht.';
+const SENTENCE = {
+  script: `Das Programm (vorlane.js) konnte nicht geladen werden${RELOAD}`,
+  data: `Die Bilder und Schriften (vorlane.data) konnten nicht geladen werden${RELOAD}`,
+  wasm: `Der Programmcode (vorlane.wasm) konnte nicht geladen werden${RELOAD}`,
+  start: `Das Programm konnte nicht starten${RELOAD}`,
+  slow: `Das Programm ist nach 15 Sekunden noch nicht gestartet${RELOAD}`,
+  noWasm: 'Dieser Browser kann das Programm nicht ausführen (ihm fehlt WebAssembly).',
+  noScript: 'Vorlane braucht JavaScript – bitte einschalten und die Seite neu laden.',
+};
+
+// The sentence shown over the page, once it is there, and whether it is what lies on top at its
+// middle.
+async function shownFailure(page, selector = '#failure:not([hidden])') {
+  const element = await page.waitForSelector(selector, { timeout: 20000 });
+  return element.evaluate((shown) => {
+    const rect = shown.getBoundingClientRect();
+    const top = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+    return { text: shown.textContent, onTop: shown.contains(top) };
+  });
+}
+
+// Answers for one file of the program in place of the server's.
+const answers = {
+  cut: (route) => route.abort('connectionfailed'),
+  missing: (route) => route.fulfill({ status: 404, body: 'Not found' }),
+  throwing: (route) => route.fulfill({ contentType: 'text/javascript', body: 'throw new Error("x");' }),
+  garbage: (route) => route.fulfill({ contentType: 'application/wasm', body: 'no WebAssembly' }),
+};
+
+describe('a file that fails to arrive says which', () => {
+  const cases = [
+    ['vorlane.js', 'cut', 'script'],
+    ['vorlane.js', 'missing', 'script'],
+    ['vorlane.js', 'throwing', 'start'],
+    ['vorlane.data', 'cut', 'data'],
+    ['vorlane.data', 'missing', 'data'],
+    ['vorlane.wasm', 'cut', 'wasm'],
+    ['vorlane.wasm', 'missing', 'wasm'],
+    ['vorlane.wasm', 'garbage', 'wasm'],
+  ];
+  for (const [file, answer, sentence] of cases) {
+    test(`${file}: ${answer}`, async () => {
+      const { context, page } = await newPage(session.browser, VIEWPORTS.phone);
+      try {
+        await page.route(`**/${file}`, answers[answer]);
+        await page.goto(session.served.url);
+        assert.deepEqual(await shownFailure(page), { text: SENTENCE[sentence], onTop: true });
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+test('a start that has shown nothing after 15 seconds says so, until the first frame comes',
+  async () => {
+    const { context, page } = await newPage(session.browser, VIEWPORTS.phone);
+    try {
+      // The page's time stands still but for the steps taken here.
+      await page.clock.install({ time: 0 });
+      await page.clock.pauseAt(1000);
+      let held = null;
+      const asked = new Promise((resolve) => {
+        page.route('**/vorlane.data', (route) => {
+          held = route;
+          resolve();
+        });
+      });
+      await page.goto(session.served.url);
+      await asked;
+      await page.clock.runFor(14000);
+      assert.equal(await page.locator('#failure').isVisible(), false);
+      await page.clock.runFor(1000);
+      assert.deepEqual(await shownFailure(page), { text: SENTENCE.slow, onTop: true });
+      await held.continue();
+      await page.clock.resume();
+      await page.waitForSelector('#failure', { state: 'hidden' });
+      assert.equal(await page.evaluate(() => Module.shownFirstFrame), true);
+    } finally {
+      await context.close();
+    }
+  });
+
+describe('a browser that cannot run the program says why', () => {
+  test('no WebAssembly', async () => {
+    const { context, page } = await newPage(session.browser, VIEWPORTS.phone,
+      { initScript: () => { delete window.WebAssembly; } });
+    try {
+      await page.goto(session.served.url);
+      assert.deepEqual(await shownFailure(page), { text: SENTENCE.noWasm, onTop: true });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('no JavaScript', async () => {
+    const { context, page } = await newPage(session.browser, VIEWPORTS.phone,
+      { javaScriptEnabled: false });
+    try {
+      await page.goto(session.served.url);
+      assert.deepEqual(await shownFailure(page, 'noscript > .failure'),
+        { text: SENTENCE.noScript, onTop: true });
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+test('a normal load shows no failure and leaves the console clean', async () => {
+  const { context, page, errors, warnings } = await newPage(session.browser, VIEWPORTS.phone);
+  const messages = [];
+  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+  try {
+    await page.goto(session.served.url);
+    await waitForFirstFrame(page);
+    // Until the service worker has its files, and past the moment, three seconds after the
+    // load, when Chromium warns of preloaded files left unused.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForTimeout(3500);
+    assert.equal(await page.locator('#failure').isVisible(), false);
+    assert.deepEqual({ errors, warnings, messages }, { errors: [], warnings: [], messages: [] });
+  } finally {
+    await context.close();
+  }
+});

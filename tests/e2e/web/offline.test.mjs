@@ -1,0 +1,123 @@
+// The page as an installed app: once its service worker has the files, it starts without the
+// server, and a new build replaces the old files only when no page of the old one is open.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { startServer } from '../../../backends/web/serve.mjs';
+import {
+  App, COLOR, VIEWPORTS, WEB_DIR, cellCenter, launchBrowser, waitForFirstFrame,
+} from './support.mjs';
+
+let browser;
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// Serves a copy of the build, which a test may change or stop.
+async function serveCopy() {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-site-'));
+  fs.cpSync(WEB_DIR, directory, { recursive: true });
+  const served = await startServer(directory, { host: '127.0.0.1', port: 0 });
+  return {
+    ...served,
+    directory,
+    stop() {
+      served.server.close();
+      served.server.closeAllConnections();
+    },
+    remove() {
+      this.stop();
+      fs.rmSync(directory, { recursive: true, force: true });
+    },
+  };
+}
+
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+const controllingWorker = (page) => page.evaluate(async () => {
+  await navigator.serviceWorker.ready;
+  return navigator.serviceWorker.controller?.scriptURL ?? null;
+});
+
+test('with the server stopped, a reload starts and paints from the kept files', async () => {
+  const served = await serveCopy();
+  const app = await App.open(browser, served.url, VIEWPORTS.phone);
+  try {
+    await app.page.evaluate(() => navigator.serviceWorker.ready);
+    served.stop();
+    await assert.rejects(fetch(served.url), 'the server is gone');
+
+    await app.reload();
+    assert.equal(await controllingWorker(app.page), new URL('sw.js', served.url).href);
+    assert.deepEqual(await app.colorsAt([{ x: 5, y: 5 }, cellCenter(20, 30)]),
+      [COLOR.background, COLOR.emptyCell]);
+    await app.tap(cellCenter(20, 30));
+    assert.deepEqual(await app.colorAt(cellCenter(20, 30)), COLOR.startColor);
+    assert.deepEqual(app.errors, []);
+  } finally {
+    await app.close();
+    served.remove();
+  }
+});
+
+test('a new build waits until the old one\'s pages are closed, then replaces its files',
+  async () => {
+    const served = await serveCopy();
+    const app = await App.open(browser, served.url, VIEWPORTS.phone);
+    try {
+      // A page the worker serves, as an installed app's is from its second start on.
+      await app.page.evaluate(() => navigator.serviceWorker.ready);
+      await app.reload();
+      assert.notEqual(await controllingWorker(app.page), null);
+      const [first] = await cacheNames(app.page);
+      assert.match(first, /^vorlane-[0-9a-f]{16}$/);
+
+      // The next build: another page and another version.
+      const page = path.join(served.directory, 'index.html');
+      fs.writeFileSync(page, fs.readFileSync(page, 'utf8')
+        .replace('</body>', '<!-- the next build -->\n</body>'));
+      const worker = path.join(served.directory, 'sw.js');
+      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8')
+        .replace(/^const VERSION = '[0-9a-f]+';$/m, "const VERSION = 'next';"));
+      await app.page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        const installing = registration.installing;
+        if (installing && installing.state !== 'installed') {
+          await new Promise((resolve) => installing.addEventListener('statechange', () => {
+            if (installing.state === 'installed') resolve();
+          }));
+        }
+      });
+
+      // The open page keeps its build and goes on working; both builds' files are kept.
+      assert.deepEqual((await cacheNames(app.page)).sort(), [first, 'vorlane-next'].sort());
+      assert.equal(await app.page.evaluate(async () =>
+        (await navigator.serviceWorker.getRegistration()).waiting?.state), 'installed');
+      await app.tap(cellCenter(3, 3));
+      assert.deepEqual(await app.colorAt(cellCenter(3, 3)), COLOR.startColor);
+
+      // With the old page closed, the next page gets the new build, and the old files go.
+      const { context } = app;
+      await app.page.close();
+      const next = await context.newPage();
+      await next.goto(served.url);
+      await waitForFirstFrame(next);
+      await next.waitForFunction(async () => {
+        const names = await caches.keys();
+        return names.length === 1 && names[0] === 'vorlane-next';
+      });
+      await next.reload();
+      await waitForFirstFrame(next);
+      assert.ok((await next.content()).includes('<!-- the next build -->'));
+    } finally {
+      await app.close();
+      served.remove();
+    }
+  });
