@@ -1,15 +1,20 @@
 #!/usr/bin/env node
 // Benchmarks of the browser build, reported and not asserted:
-//   1. the download: vorlane.wasm + vorlane.js (goal: under 300 KB together), the packed
-//      pictures and fonts apart;
-//   2. page load to first frame in Debian's headless Chromium on loopback (goal: under 300 ms);
-//   3. the slowest single event, a bevel of the whole grid, inside the browser (goal: under
+//   1. the download: every file of the site, raw and compressed (goal: under 150 KB together,
+//      compressed);
+//   2. the bytes that cross the wire in Debian's headless Chromium on loopback, compressed as
+//      the server sends them: before the first frame, and in all (with the service worker's
+//      copy of the files);
+//   3. page load to first frame, against a bare Emscripten page that fills its canvas (built
+//      here from bare.c with emcc; goal: at most 1.3 times as long);
+//   4. the slowest single event, a bevel of the whole grid, inside the browser (goal: under
 //      2 ms), and the frame that shows it.
 //
 //   node bench/web/bench.mjs [BUILD_WEB_DIR] [--runs N]
 //
-// Needs playwright-core from tests/e2e/web (tests/e2e/web/install.sh installs it).
+// Needs playwright-core from tests/e2e/web (tests/e2e/web/install.sh installs it) and emcc.
 
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,6 +32,7 @@ process.env.VORLANE_WEB_DIR = webDir;
 
 const { App, ITEM, OPTION, VIEWPORTS, cellCenter, launchBrowser, serveBuild } =
   await import('../../tests/e2e/web/support.mjs');
+const { startServer } = await import('../../backends/web/serve.mjs');
 
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const ms = (value) => `${value.toFixed(2)} ms`;
@@ -38,22 +44,103 @@ const median = (values) => {
 const summary = (values) =>
   `median ${ms(median(values))}, min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}`;
 
+// The site's files as the service worker lists them, and the worker itself.
+function siteFiles() {
+  const worker = fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8');
+  return [...JSON.parse(worker.match(/^const FILES = (.*);$/m)[1]), 'sw.js'];
+}
+
 function sizes() {
-  const size = (name) => {
+  console.log('Download: every file of the site (gzip -9 and brotli as the server sends them)');
+  const total = { raw: 0, gzip: 0, br: 0 };
+  for (const name of siteFiles()) {
     const bytes = fs.readFileSync(path.join(webDir, name));
-    return { raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
-  };
-  const wasm = size('vorlane.wasm');
-  const js = size('vorlane.js');
-  const data = size('vorlane.data');
-  const fonts = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'].map((name) => size(`fonts/${name}`));
-  console.log('Download');
-  console.log(`  vorlane.wasm             ${kb(wasm.raw)} (gzip ${kb(wasm.gzip)})`);
-  console.log(`  vorlane.js               ${kb(js.raw)} (gzip ${kb(js.gzip)})`);
-  console.log(`  wasm + js                ${kb(wasm.raw + js.raw)} (gzip ${kb(wasm.gzip + js.gzip)})` +
-              '   goal: under 300 KB');
-  console.log(`  apart: vorlane.data (the pictures) ${kb(data.raw)} (gzip ${kb(data.gzip)}); ` +
-              `fonts/, fetched after the first frame, ${kb(fonts[0].raw + fonts[1].raw)}`);
+    const size = {
+      raw: bytes.length,
+      gzip: zlib.gzipSync(bytes, { level: 9 }).length,
+      br: zlib.brotliCompressSync(bytes, {
+        params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 },
+      }).length,
+    };
+    for (const key of Object.keys(total)) total[key] += size[key];
+    console.log(`  ${name.padEnd(28)} ${kb(size.raw).padStart(9)}   gzip ${kb(size.gzip).padStart(8)}` +
+                `   br ${kb(size.br).padStart(8)}`);
+  }
+  console.log(`  ${'all'.padEnd(28)} ${kb(total.raw).padStart(9)}   gzip ${kb(total.gzip).padStart(8)}` +
+              `   br ${kb(total.br).padStart(8)}   goal: under 150 KB compressed`);
+}
+
+// A server that counts the bytes it sends (headers too).
+async function countingServer(directory) {
+  const served = await startServer(directory, { host: '127.0.0.1', port: 0 });
+  const sockets = new Set();
+  served.server.on('connection', (socket) => sockets.add(socket));
+  served.sent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  return served;
+}
+
+async function transfer(browser) {
+  console.log(`Bytes on the wire, ${runs} loads at 390 x 844 (Chromium asks for brotli)`);
+  const served = await countingServer(webDir);
+  const before = [];
+  const all = [];
+  try {
+    for (let run = 0; run < runs; ++run) {
+      const start = served.sent();
+      const app = await App.open(browser, served.url, VIEWPORTS.phone);
+      before.push(await app.page.evaluate(() => {
+        const first = performance.getEntriesByName('vorlane-first-frame')[0].startTime;
+        const [navigation] = performance.getEntriesByType('navigation');
+        return performance.getEntriesByType('resource')
+          .filter((entry) => entry.responseEnd <= first)
+          .reduce((sum, entry) => sum + entry.transferSize, navigation.transferSize);
+      }));
+      await app.page.evaluate(() => navigator.serviceWorker.ready);
+      await app.close();
+      all.push(served.sent() - start);
+    }
+  } finally {
+    served.server.close();
+  }
+  console.log(`  before the first frame     ${kb(median(before))}`);
+  console.log(`  in all, with the service worker's copy   ${kb(median(all))}` +
+              '   goal: under 150 KB');
+}
+
+// Builds the bare page beside the web build, once.
+function bareSite() {
+  const directory = path.resolve(webDir, '../bench-bare');
+  const source = path.join(here, 'bare.c');
+  const built = path.join(directory, 'bare.wasm');
+  fs.mkdirSync(directory, { recursive: true });
+  if (!fs.existsSync(built) || fs.statSync(built).mtimeMs < fs.statSync(source).mtimeMs) {
+    execFileSync('emcc', [source, '-Os', '-sENVIRONMENT=web', '-sALLOW_MEMORY_GROWTH=1',
+      '-o', path.join(directory, 'bare.js')], { stdio: 'inherit' });
+  }
+  fs.copyFileSync(path.join(here, 'bare.html'), path.join(directory, 'index.html'));
+  return directory;
+}
+
+async function firstFrames(browser, url, bareUrl) {
+  console.log('Page load to first frame (navigation start to the first frame on the canvas), ' +
+              `${runs} loads each, taken in turns`);
+  for (const [name, viewport] of Object.entries({ phone: VIEWPORTS.phone, small: VIEWPORTS.small })) {
+    const times = { vorlane: [], bare: [] };
+    for (let run = 0; run < runs; ++run) {
+      for (const [page, address] of [['vorlane', url], ['bare', bareUrl]]) {
+        const app = await App.open(browser, address, viewport);
+        times[page].push(await app.page.evaluate(() =>
+          performance.getEntriesByName('vorlane-first-frame')[0].startTime));
+        await app.close();
+      }
+    }
+    const { width, height, deviceScaleFactor } = viewport;
+    const ratio = median(times.vorlane) / median(times.bare);
+    console.log(`  ${name.padEnd(6)} ${width} x ${height} at ${deviceScaleFactor}`);
+    console.log(`         vorlane                ${summary(times.vorlane)}`);
+    console.log(`         bare Emscripten page   ${summary(times.bare)}`);
+    console.log(`         ratio of the medians   ${ratio.toFixed(2)}   goal: at most 1.30`);
+  }
 }
 
 // Times every animation frame callback of the page (the program draws in one).
@@ -65,30 +152,6 @@ function timeFrames() {
     callback(time);
     window.frameTimes.push(performance.now() - start);
   });
-}
-
-async function firstFrames(browser, url) {
-  console.log('Page load to first frame (navigation start to the first frame on the canvas)');
-  for (const [name, viewport] of Object.entries({ phone: VIEWPORTS.phone, small: VIEWPORTS.small })) {
-    const times = [];
-    const downloaded = [];
-    for (let run = 0; run < runs; ++run) {
-      const app = await App.open(browser, url, viewport);
-      const [first, files] = await app.page.evaluate(() => [
-        performance.getEntriesByName('vorlane-first-frame')[0].startTime,
-        Math.max(...performance.getEntriesByType('resource')
-          .filter((entry) => /vorlane\.(js|wasm|data)$/.test(entry.name))
-          .map((entry) => entry.responseEnd)),
-      ]);
-      times.push(first);
-      downloaded.push(files);
-      await app.close();
-    }
-    const { width, height, deviceScaleFactor } = viewport;
-    console.log(`  ${name.padEnd(6)} ${width} x ${height} at ${deviceScaleFactor}: ${summary(times)}` +
-                '   goal: under 300 ms');
-    console.log(`         of which the page and its three files: median ${ms(median(downloaded))}`);
-  }
 }
 
 // One touch down and up on the canvas, dispatched in the page; returns how long the touch-down
@@ -128,17 +191,21 @@ async function bevel(browser, url) {
   } finally {
     await app.close();
   }
+  const { pixelsX, pixelsY } = app.rect;
   console.log(`  the touch event          ${summary(events)}   goal: under 2 ms`);
-  console.log(`  the frame that shows it  ${summary(frames)} (960 x 1440 pixels)`);
+  console.log(`  the frame that shows it  ${summary(frames)} (${pixelsX} x ${pixelsY} pixels)`);
 }
 
 sizes();
 const served = await serveBuild();
+const bare = await startServer(bareSite(), { host: '127.0.0.1', port: 0 });
 const browser = await launchBrowser();
 try {
-  await firstFrames(browser, served.url);
+  await transfer(browser);
+  await firstFrames(browser, served.url, bare.url);
   await bevel(browser, served.url);
 } finally {
   await browser.close();
   served.server.close();
+  bare.server.close();
 }

@@ -1,8 +1,11 @@
 // The page as an installed app: once its service worker has the files, it starts without the
-// server, and a new build replaces the old files only when no page of the old one is open.
+// server, and a new build replaces the old files only when no page of the old one is open. The
+// static site that `./run web --dist` writes is those files alone, and runs from any host.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -119,5 +122,60 @@ test('a new build waits until the old one\'s pages are closed, then replaces its
     } finally {
       await app.close();
       served.remove();
+    }
+  });
+
+// Every file below a folder, as paths relative to it.
+function listFiles(directory, prefix = '') {
+  return fs.readdirSync(directory, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? listFiles(path.join(directory, entry.name), `${prefix}${entry.name}/`)
+                        : [`${prefix}${entry.name}`]);
+}
+
+// A plain static host: files with their types, nothing more (no compression, no headers of ours).
+function plainHost(directory) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://host').pathname.slice(1) || 'index.html';
+    const file = path.join(directory, name);
+    if (name.includes('..') || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+    });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
+    resolve({ server, url: `http://127.0.0.1:${server.address().port}/` })));
+}
+
+test('the static site is the files the service worker keeps, and runs from a plain host',
+  async () => {
+    const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-dist-'));
+    const host = { server: null };
+    try {
+      // What `./run web --dist` does after the build.
+      execFileSync('cmake', ['--install', path.dirname(WEB_DIR), '--prefix', directory],
+        { stdio: 'ignore' });
+      const worker = fs.readFileSync(path.join(directory, 'sw.js'), 'utf8');
+      const kept = JSON.parse(worker.match(/^const FILES = (.*);$/m)[1]);
+      assert.deepEqual(listFiles(directory).sort(), [...kept, 'sw.js'].sort());
+
+      Object.assign(host, await plainHost(directory));
+      const app = await App.open(browser, host.url, VIEWPORTS.phone);
+      try {
+        await app.tap(cellCenter(20, 30));
+        assert.deepEqual(await app.colorAt(cellCenter(20, 30)), COLOR.startColor);
+        await app.page.evaluate(() => navigator.serviceWorker.ready);
+        assert.deepEqual(app.errors, []);
+      } finally {
+        await app.close();
+      }
+    } finally {
+      host.server?.close();
+      fs.rmSync(directory, { recursive: true, force: true });
     }
   });
