@@ -115,7 +115,9 @@ private:
     static std::vector<GestureRecognizer*> recognizersFor(const Touch& touch);
     PinchGestureRecognizer* externalPinchRecognizer() const;
     static bool isClaimed(const Touch& touch);
-    Event controllerEvent(const ViewController* controller) const;
+    // The event as a view controller sees it: every finger on the screen, in the order they
+    // went down.
+    Event currentEvent() const;
     // Sends one event per view controller for the given touches, all in the given phase.
     void deliverToControllers(const std::vector<Touch*>& touches, Touch::Phase phase);
     static void forwardToRecognizers(Touch& touch, Touch::Phase phase);

@@ -58,17 +58,25 @@ void PinchGestureRecognizer::touchMoved(Touch& touch) {
         return;
     }
     const float distance = fingerDistance();
+    // A finger at no real position gives no distance to zoom by: the movement is ignored.
+    if (!std::isfinite(distance)) {
+        return;
+    }
     if (state() == State::possible) {
-        if (m_startDistance < kMinimumStartDistance) {
-            m_startDistance = distance;  // fingers that started together: measure from here
+        if (!(std::isfinite(m_startDistance) && m_startDistance >= kMinimumStartDistance)) {
+            // Fingers that started together, or where no distance could be measured: measure
+            // from here.
+            m_startDistance = distance;
             return;
         }
-        if (std::fabs(distance - m_startDistance) >= kBeginDistance) {
-            report(State::began, distance / m_startDistance);
+        const float scale = distance / m_startDistance;
+        if (std::fabs(distance - m_startDistance) >= kBeginDistance && std::isfinite(scale)) {
+            report(State::began, scale);
         }
-    } else if (isActive() && distance / m_startDistance != m_scale) {
+    } else if (const float scale = distance / m_startDistance;
+               isActive() && std::isfinite(scale) && scale != m_scale) {
         // Both fingers of one event report once: the second sees the distance already reported.
-        report(State::changed, distance / m_startDistance);
+        report(State::changed, scale);
     }
 }
 
@@ -99,7 +107,7 @@ bool PinchGestureRecognizer::claims(const Touch& touch) const {
 }
 
 void PinchGestureRecognizer::beginExternal(float scale) {
-    if (!m_touches.empty() || m_external) {
+    if (!m_touches.empty() || m_external || !std::isfinite(scale)) {
         return;
     }
     m_external = true;
@@ -107,7 +115,7 @@ void PinchGestureRecognizer::beginExternal(float scale) {
 }
 
 void PinchGestureRecognizer::changeExternal(float scale) {
-    if (m_external) {
+    if (m_external && std::isfinite(scale)) {
         report(State::changed, scale);
     }
 }

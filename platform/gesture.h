@@ -39,7 +39,8 @@ private:
 // Two fingers: begins once their distance has changed by a few points, then reports every
 // movement. scale() is the distance now divided by the distance when the second finger went
 // down. A third finger before it begins makes it fail until every finger has lifted; once begun
-// it keeps its two fingers and leaves any further finger to the view controller.
+// it keeps its two fingers and leaves any further finger to the view controller. A movement that
+// gives no finite scale (a finger at a position that is not a number) is ignored.
 class PinchGestureRecognizer : public GestureRecognizer {
 public:
     using Action = std::function<void(PinchGestureRecognizer&)>;

@@ -52,8 +52,8 @@ private:
     std::vector<Touch*> m_touches;
 };
 
-// A touch event as the view controller sees it: every touch that currently belongs to it,
-// including the one that changed.
+// A touch event as the view controller sees it: every finger on the screen, including the ones
+// that changed, those a gesture recogniser has taken and those on other views.
 class Event {
 public:
     explicit Event(TouchSet allTouches) : m_allTouches(std::move(allTouches)) {}

@@ -59,13 +59,13 @@ bool Application::isClaimed(const Touch& touch) {
                        [&](const GestureRecognizer* r) { return r->claims(touch); });
 }
 
-Event Application::controllerEvent(const ViewController* controller) const {
+Event Application::currentEvent() const {
+    // Every finger on the screen, whoever it belongs to: those a gesture has taken, those on a
+    // control, those of another view controller.
     std::vector<Touch*> touches;
+    touches.reserve(m_touches.size());
     for (const TouchRecord& record : m_touches) {
-        if (record.owner == Owner::controller && record.controller == controller &&
-            !isClaimed(*record.touch)) {
-            touches.push_back(record.touch.get());
-        }
+        touches.push_back(record.touch.get());
     }
     return Event(TouchSet(std::move(touches)));
 }
@@ -100,7 +100,7 @@ void Application::deliverToControllers(const std::vector<Touch*>& touches, Touch
             }
         }
         const TouchSet changedSet(std::move(changed));
-        const Event event = controllerEvent(controller);
+        const Event event = currentEvent();
         switch (phase) {
             case Touch::Phase::began:
                 controller->touchesBegan(changedSet, event);

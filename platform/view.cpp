@@ -6,9 +6,6 @@ namespace ui {
 
 namespace {
 
-// Alpha below which a view counts as invisible to touches.
-constexpr float kMinimumTouchAlpha = 0.01f;
-
 Point toSuperview(const ViewState& state, Point p) {
     return {state.center.x + state.transform.sx * (p.x - state.size.width / 2),
             state.center.y + state.transform.sy * (p.y - state.size.height / 2)};
@@ -34,18 +31,19 @@ Rect View::frame() const {
 }
 
 void View::setFrame(Rect frame) {
-    willChangeModel();
-    m_model.center = frame.center();
-    m_model.size = {frame.width / m_model.transform.sx, frame.height / m_model.transform.sy};
+    changeModel(&ViewState::center, frame.center());
+    changeModel(&ViewState::size,
+                Size{frame.width / m_model.transform.sx, frame.height / m_model.transform.sy});
 }
 
-void View::willChangeModel() {
+bool View::willChangeModel() {
     for (View* v = this; v != nullptr; v = v->m_superview) {
         if (v->m_recorder != nullptr) {
             v->m_recorder->willChange(*this);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void View::adopt(std::unique_ptr<View> view) {

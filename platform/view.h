@@ -20,6 +20,9 @@ class ViewController;
 // shows while a transition moves the view towards its model state.
 class View {
 public:
+    // Alpha below which a view counts as invisible to touches.
+    static constexpr float kMinimumTouchAlpha = 0.01f;
+
     explicit View(Rect frame);
     virtual ~View();
     View(const View&) = delete;
@@ -29,22 +32,13 @@ public:
     Rect frame() const;
     void setFrame(Rect frame);
     Point center() const { return m_model.center; }
-    void setCenter(Point center) {
-        willChangeModel();
-        m_model.center = center;
-    }
+    void setCenter(Point center) { changeModel(&ViewState::center, center); }
     // The view's own, untransformed coordinate space.
     Rect bounds() const { return {0, 0, m_model.size.width, m_model.size.height}; }
     Transform transform() const { return m_model.transform; }
-    void setTransform(Transform transform) {
-        willChangeModel();
-        m_model.transform = transform;
-    }
+    void setTransform(Transform transform) { changeModel(&ViewState::transform, transform); }
     float alpha() const { return m_model.alpha; }
-    void setAlpha(float alpha) {
-        willChangeModel();
-        m_model.alpha = alpha;
-    }
+    void setAlpha(float alpha) { changeModel(&ViewState::alpha, alpha); }
     const Color& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const Color& color) { m_backgroundColor = color; }
 
@@ -110,7 +104,18 @@ public:
 
 private:
     void adopt(std::unique_ptr<View> view);
-    void willChangeModel();
+    // Tells the recorder of a running animation block, if any; false when there is none.
+    bool willChangeModel();
+    // Sets one part of the model state. Outside an animation block the screen shows the new value
+    // at once: a transition still moving that part towards its old value stops moving it.
+    template <class Part>
+    void changeModel(Part ViewState::*part, Part value) {
+        const bool animated = willChangeModel();
+        m_model.*part = value;
+        if (!animated && m_animation) {
+            m_animation->from.*part = value;
+        }
+    }
 
     ViewState m_model;
     std::optional<ViewAnimation> m_animation;

@@ -34,6 +34,16 @@ T* findView(ui::View& view, const std::string& identifier) {
     return nullptr;
 }
 
+// True when the view and every view above it can be seen, so that a tap there reaches it.
+bool isShown(const ui::View& view) {
+    for (const ui::View* v = &view; v != nullptr; v = v->superview()) {
+        if (!(v->alpha() >= ui::View::kMinimumTouchAlpha)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Driver::Driver(ui::Host& host, ui::ManualClock& clock, int tapFinger)
@@ -87,6 +97,11 @@ void Driver::tapButton(const std::string& name) {
     const ui::Button* found = root == nullptr ? nullptr : findView<ui::Button>(*root, name);
     if (found == nullptr) {
         throw Error("there is no button '" + name + "'");
+    }
+    // A person taps only what they see: a tap through a hidden button would land on whatever
+    // lies beneath it and do something the script never meant.
+    if (!isShown(*found)) {
+        throw Error("the button '" + name + "' is hidden");
     }
     tapView(*found);
 }

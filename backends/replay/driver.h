@@ -42,7 +42,8 @@ public:
     ui::Toolbar& toolbar();
     // Taps toolbar item 1...8 at its centre (6, the flexible space, is no item).
     void tapItem(int position);
-    // Taps the button whose identifier is the name (an option button such as icon_line).
+    // Taps the button whose identifier is the name (an option button such as icon_line); a
+    // hidden button is an error.
     void tapButton(const std::string& name);
     // Taps button N of the alert on screen (0 is the cancel button).
     void tapAlertButton(int index);

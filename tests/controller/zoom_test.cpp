@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -310,6 +311,95 @@ TEST(ZoomTest, NewArtworkYesAfterPinchAndPanRestoresTheStartViewAtOnce) {
     EXPECT_EQ(c.canvas->presentation(program.application.now()), c.canvas->model());
     EXPECT_EQ(c.paintMode, Controller::kDraw);
     EXPECT_EQ(c.canvas->frame(), (ui::Rect{20, 15, 280, 420}));
+}
+
+// Two fingers pinch, a third lands on the grey background and moves: the event holds all three,
+// so the artwork moves with the third and nothing is painted; back at two fingers the pinch goes
+// on.
+TEST(ZoomTest, AThirdFingerDuringAPinchPansAndThePinchGoesOnWithoutIt) {
+    TestProgram program;
+    Controller& c = program.controller();
+    program.down(1, {100, 200});  // paints cell (11, 26) until the pinch begins
+    program.down(2, {200, 200});
+    program.move(2, {210, 200});
+    ExpectedZoom expected{7.0f};
+    expected.callback(1.1f);
+    expectZoom(c, expected.zoom);
+    const int painted = paintedCells(program);
+
+    program.down(3, {315, 10});
+    program.move(3, {305, 30});
+    program.move(3, {300.5f, 42.25f});
+    EXPECT_EQ(c.canvas->center(), (ui::Point{145.5f, 257.25f}));
+    expectZoom(c, expected.zoom);
+    EXPECT_EQ(paintedCells(program), painted);
+    program.up(3);
+
+    program.move(2, {220, 200});
+    expected.callback(1.2f);
+    expectZoom(c, expected.zoom);
+    EXPECT_EQ(c.canvas->center(), (ui::Point{145.5f, 257.25f}));
+    EXPECT_EQ(paintedCells(program), painted);
+    lift(program, {1, 2});
+}
+
+// Fingers resting on the toolbar are fingers on the screen too: with two there, a third on the
+// artwork moves it instead of painting.
+TEST(ZoomTest, TwoFingersOnTheToolbarMakeAThirdOnTheArtworkPan) {
+    TestProgram program;
+    Controller& c = program.controller();
+    program.down(1, {220, 465});  // the flexible space
+    program.down(2, {230, 470});
+    program.down(3, {160, 225});  // (20, 30) on the artwork
+    program.move(3, {167, 225});  // one point of the artwork
+    EXPECT_EQ(c.canvas->center(), (ui::Point{161, 225}));
+    expectZoom(c, 7.0f);
+    EXPECT_EQ(paintedCells(program), 0);
+    lift(program, {3, 2, 1});
+    EXPECT_EQ(paintedCells(program), 0);
+}
+
+// A pinch finger moved to a position that is not a number gives no scale: the zoom stays finite
+// and the next real movement zooms as usual.
+TEST(ZoomTest, APinchFingerAtNoRealPositionChangesNothing) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (const ui::Point odd : {ui::Point{kNaN, 200}, ui::Point{kInf, 200}, ui::Point{-kInf, kNaN},
+                                ui::Point{kNaN, kNaN}}) {
+        SCOPED_TRACE(testing::Message() << "(" << odd.x << ", " << odd.y << ")");
+        TestProgram program;
+        Controller& c = program.controller();
+        program.down(1, {100, 200});
+        program.down(2, {200, 200});
+        program.move(2, {210, 200});
+        ExpectedZoom expected{7.0f};
+        expected.callback(1.1f);
+        program.move(2, odd);
+        expectZoom(c, expected.zoom);
+        program.move(2, {220, 200});
+        expected.callback(1.2f);
+        expectZoom(c, expected.zoom);
+        lift(program, {1, 2});
+    }
+}
+
+// "Ja" puts the start view on screen at once, even while the 1:1 transition is still moving the
+// artwork towards scale 1.
+TEST(ZoomTest, NewArtworkYesDuringOneToOneShowsTheStartViewAtOnce) {
+    TestProgram program;
+    Controller& c = program.controller();
+    panOnBackground(program, {30, 40});
+    program.tapItem(4);
+    program.wait(0.1);
+    ASSERT_TRUE(c.canvas->isAnimating(program.application.now()));
+    program.tapItem(2);
+    program.tapButton(c.icon_erase_all);
+    answerAlert(program, 1);
+    const ui::ViewState start{{160, 225}, {40, 60}, ui::Transform::makeScale(7, 7), 1};
+    EXPECT_EQ(c.canvas->model(), start);
+    EXPECT_EQ(c.canvas->presentation(program.application.now()), start);
+    program.wait(0.2);
+    EXPECT_EQ(c.canvas->presentation(program.application.now()), start);
 }
 
 TEST(ZoomTest, NewArtworkCancelLeavesZoomAndCentre) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/alert.h"
@@ -165,11 +167,14 @@ TEST(PinchTest, AThirdFingerAfterItBeganBelongsToTheControllerAndThePinchGoesOn)
     s.app.touchDown(2, {200, 100});
     s.app.touchMove(2, {210, 100});
     s.app.touchDown(3, {150, 300});
+    // Only the new finger changed, but the event holds all three, the pinch's two first.
     EXPECT_EQ(s.last().phase, Phase::began);
-    EXPECT_EQ(s.last().all, (std::vector<int>{3}));
+    EXPECT_EQ(s.last().changed, (std::vector<int>{3}));
+    EXPECT_EQ(s.last().all, (std::vector<int>{1, 2, 3}));
     s.app.touchMove(3, {160, 300});
     EXPECT_EQ(s.last().phase, Phase::moved);
     EXPECT_EQ(s.last().changed, (std::vector<int>{3}));
+    EXPECT_EQ(s.last().all, (std::vector<int>{1, 2, 3}));
     s.app.touchMove(2, {220, 100});
     s.app.touchUp(3);
     EXPECT_EQ(s.last().phase, Phase::ended);
@@ -202,6 +207,56 @@ TEST(PinchTest, TwoFingersAtTheSamePointDoNotDivideByZero) {
     s.app.touchUp(2);
 }
 
+TEST(PinchTest, AMovementWithNoFiniteScaleIsIgnored) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (const ui::Point odd : {ui::Point{kNaN, 100}, ui::Point{100, kNaN}, ui::Point{kInf, 100},
+                                ui::Point{-kInf, kNaN}}) {
+        SCOPED_TRACE(testing::Message() << "(" << odd.x << ", " << odd.y << ")");
+        Screen s;
+        s.app.touchDown(1, {100, 100});
+        s.app.touchDown(2, {200, 100});
+        s.app.touchMove(2, odd);  // before it began
+        EXPECT_TRUE(s.reports.empty());
+        s.app.touchMove(2, {210, 100});
+        s.app.touchMove(2, odd);  // while it runs
+        s.app.touchMove(2, {220, 100});
+        s.app.touchMove(1, odd);
+        s.app.touchMove(1, {100, 100});  // the distance already reported
+        s.app.touchUp(2);
+        EXPECT_EQ(s.reports,
+                  (std::vector<Report>{
+                      {State::began, 1.1f}, {State::changed, 1.2f}, {State::ended, 1.2f}}));
+        s.app.touchUp(1);
+    }
+}
+
+TEST(PinchTest, FingersWithNoMeasurableDistanceMeasureFromTheirFirstRealOne) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Report> reports;
+    ui::PinchGestureRecognizer pinch([&](ui::PinchGestureRecognizer& r) {
+        reports.push_back({r.state(), r.scale()});
+    });
+    // Further apart than a float can measure, or not a position at all.
+    for (const auto& [a, b] : {std::pair{ui::Point{-3e38f, 0}, ui::Point{3e38f, 0}},
+                               std::pair{ui::Point{kNaN, 0}, ui::Point{100, 0}}}) {
+        reports.clear();
+        ui::Touch first(1, nullptr, a);
+        ui::Touch second(2, nullptr, b);
+        pinch.touchBegan(first);
+        pinch.touchBegan(second);
+        first.moveTo({0, 0});
+        second.moveTo({100, 0});
+        pinch.touchMoved(first);
+        EXPECT_TRUE(reports.empty());
+        second.moveTo({150, 0});
+        pinch.touchMoved(second);
+        EXPECT_EQ(reports, (std::vector<Report>{{State::began, 1.5f}}));
+        pinch.touchEnded(first);
+        pinch.touchEnded(second);
+    }
+}
+
 TEST(PinchTest, ExternalPinchStepsReportThroughTheSameAction) {
     Screen s;
     s.app.pinchBegin(1.0f);
@@ -218,6 +273,18 @@ TEST(PinchTest, ExternalPinchStepsReportThroughTheSameAction) {
     EXPECT_EQ(s.reports.size(), 4u);
     EXPECT_EQ(s.pinch->state(), State::possible);
     EXPECT_EQ(s.pinch->scale(), 1.0f);
+
+    // A scale that is not finite neither begins nor changes one.
+    s.reports.clear();
+    s.app.pinchBegin(std::numeric_limits<float>::quiet_NaN());
+    s.app.pinchChange(2.0f);
+    EXPECT_TRUE(s.reports.empty());
+    s.app.pinchBegin(1.0f);
+    s.app.pinchChange(std::numeric_limits<float>::infinity());
+    s.app.pinchChange(-std::numeric_limits<float>::infinity());
+    s.app.pinchChange(std::numeric_limits<float>::quiet_NaN());
+    s.app.pinchEnd();
+    EXPECT_EQ(s.reports, (std::vector<Report>{{State::began, 1.0f}, {State::ended, 1.0f}}));
 }
 
 TEST(PinchTest, ExternalPinchWaitsWhileFingersPinchOrAnAlertIsShown) {

@@ -177,6 +177,28 @@ TEST(TouchDeliveryTest, AllTouchesFollowTheOrderTheFingersWentDown) {
     EXPECT_EQ(s.app.touchCount(), 0);
 }
 
+// The event holds every finger on the screen, also those on a control, which the view controller
+// is never told about on their own.
+TEST(TouchDeliveryTest, AllTouchesHoldTheFingersOnControlsToo) {
+    Screen s;
+    auto& button = s.add<ui::Button>({100, 100, 50, 50});
+    s.app.touchDown(1, {110, 110});
+    EXPECT_TRUE(s.controller.log.empty());
+    s.app.touchDown(2, {10, 10});
+    EXPECT_EQ(s.last().changed, (std::vector<int>{2}));
+    EXPECT_EQ(s.last().all, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s.last().anyObject, 1);
+    EXPECT_EQ(s.last().views, (std::vector<const ui::View*>{&button, &s.root}));
+    EXPECT_EQ(s.last().locations[0], (ui::Point{10, 10}));
+    s.app.touchMove(1, {120, 120});
+    EXPECT_EQ(s.controller.log.size(), 1u);
+    s.app.touchUp(1);
+    EXPECT_EQ(s.controller.log.size(), 1u);
+    s.app.touchMove(2, {20, 20});
+    EXPECT_EQ(s.last().all, (std::vector<int>{2}));
+    s.app.touchUp(2);
+}
+
 TEST(TouchDeliveryTest, FingersThatLandTogetherArriveInOneEvent) {
     Screen s;
     const std::array<ui::Application::TouchPoint, 3> fingers{

@@ -200,6 +200,71 @@ TEST(TransitionTest, OnlyTheSubtreeOfTheGivenViewIsAnimated) {
     EXPECT_EQ(s.shown(s.other).alpha, 0.0f);
 }
 
+// What is set outside a transition shows at once, also on a view a transition still moves: that
+// part stops moving, the other parts go on.
+TEST(TransitionTest, AValueSetWithoutATransitionShowsAtOnceAndEndsItsMotion) {
+    const struct {
+        const char* name;
+        void (*set)(ui::View&);
+        ui::ViewState (*expected)(ui::ViewState halfway, const ui::ViewState& model);
+    } cases[] = {
+        {"centre",
+         [](ui::View& v) {
+             v.setCenter({50, 60});
+         },
+         [](ui::ViewState halfway, const ui::ViewState&) {
+             halfway.center = {50, 60};
+             return halfway;
+         }},
+        {"transform", [](ui::View& v) { v.setTransform(ui::Transform::makeScale(5, 5)); },
+         [](ui::ViewState halfway, const ui::ViewState&) {
+             halfway.transform = ui::Transform::makeScale(5, 5);
+             return halfway;
+         }},
+        {"alpha", [](ui::View& v) { v.setAlpha(0.5f); },
+         [](ui::ViewState halfway, const ui::ViewState&) {
+             halfway.alpha = 0.5f;
+             return halfway;
+         }},
+        {"frame",
+         [](ui::View& v) {
+             v.setFrame({0, 0, 30, 30});
+         },
+         [](ui::ViewState halfway, const ui::ViewState& model) {
+             halfway.center = model.center;
+             halfway.size = model.size;
+             return halfway;
+         }},
+        {"everything",
+         [](ui::View& v) {
+             v.setCenter({1, 2});
+             v.setTransform(ui::Transform::makeScale(7, 7));
+             v.setAlpha(1);
+         },
+         [](ui::ViewState, const ui::ViewState& model) { return model; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s;
+        s.app.transitionWithView(
+            s.root, 1.0, 0,
+            [&] {
+                s.child.setCenter({110, 210});
+                s.child.setTransform(ui::Transform::makeScale(3, 3));
+                s.child.setAlpha(0);
+            },
+            nullptr);
+        s.passTime(0.5);
+        const ui::ViewState halfway = s.shown(s.child);
+        c.set(s.child);
+        const ui::ViewState expected = c.expected(halfway, s.child.model());
+        EXPECT_EQ(s.shown(s.child), expected);
+        // The parts left alone move on to the model; the part set stays where it was set.
+        s.passTime(0.5);
+        EXPECT_EQ(s.shown(s.child), s.child.model());
+    }
+}
+
 // --- Pictures, kept by the application ----------------------------------------------------------
 
 TEST(ImageLibraryTest, APictureIsLoadedOnceByName) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
+#include "tests/support/pixels.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -209,6 +211,7 @@ TEST(ReplayDriverTest, ABadLineStopsTheScriptWithStatus2AndItsLineNumber) {
         {plainStart, "item 99999999999999999999"},
         {plainStart, "button"},
         {plainStart, "button icon_nope"},
+        {plainStart, "button icon_erase_all"},  // hidden until the rubber shows its options
         {plainStart, "alert 0"},
         {plainStart, "alert 1"},
         {alertShown, "alert 2"},
@@ -236,6 +239,90 @@ TEST(ReplayDriverTest, ABadLineStopsTheScriptWithStatus2AndItsLineNumber) {
         EXPECT_GT(outcome.stderrText.size(), where.size() + 1) << "no message";
         EXPECT_FALSE(exists(folder.file("after.txt"))) << "went on after the bad line";
     }
+}
+
+TEST(ReplayDriverTest, AHiddenButtonIsAnErrorThatNamesIt) {
+    ScratchDirectory folder;
+    const Outcome outcome = runScript(folder, "item 2\nwait 0.25\nitem 1\nbutton icon_erase\n");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.stderrText,
+              folder.file("script.txt") + ":4: the button 'icon_erase' is hidden\n");
+}
+
+// Every finger on the screen counts in an event: a third finger pans while two pinch or rest on
+// the toolbar; and a pinch through positions that are not numbers zooms only where they are.
+TEST(ReplayDriverTest, FingersOnTheScreenPanPinchAndIgnoreBrokenPositions) {
+    // The zoom after a pinch of two fingers 100 points apart moving to 110, then 120 points.
+    const float pinched =
+        7.0f * 1.1f * static_cast<float>(1.0 - (static_cast<double>(1.1f) - 1.2f));
+    const struct {
+        const char* name;
+        std::string script;
+        float scale;
+        float x;
+        float y;
+        std::vector<std::size_t> painted;  // cell indices
+    } cases[] = {
+        {"a third finger during a pinch",
+         "down 1 5 440\ndown 2 105 440\nmove 2 115 440\n"       // the pinch begins, on the grey
+         "down 3 315 10\nmove 3 305 30\nmove 3 300 52\nup 3\n"  // the third finger pans
+         "move 2 125 440\nup 1\nup 2\n",  // back at two fingers the pinch goes on
+         pinched,
+         145,
+         267,
+         {}},
+        {"two fingers on the toolbar",
+         "down 1 220 465\ndown 2 230 470\n"                     // the toolbar's flexible space
+         "down 3 160 225\nmove 3 167 225\nup 3\nup 2\nup 1\n",  // one point of the artwork
+         7,
+         161,
+         225,
+         {}},
+        // A pinch's first finger lands on cell (12, 32) and paints it before the pinch begins.
+        {"pinches through broken positions",
+         "pinch nan 1\npinch 1 nan\npinch 1 inf 1.5\n",
+         10.5f,
+         160,
+         225,
+         {12 + 32 * 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory folder;
+        const Outcome outcome = runScript(folder, c.script + "state " + folder.file("state.txt") +
+                                                      "\ncells " + folder.file("cells.txt") + "\n");
+        ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+        EXPECT_EQ(readLines(folder.file("state.txt")),
+                  stateLines(0, 0, kStartColor, c.scale, c.x, c.y, 0));
+        std::vector<std::string> cells(2400, "grey 0 0");
+        for (const std::size_t index : c.painted) {
+            cells[index] = kStartColor;
+        }
+        EXPECT_EQ(readLines(folder.file("cells.txt")), cells);
+    }
+}
+
+// "Ja" while the 1:1 transition still runs: the shot right after shows the start view, the
+// artwork's edges at points 20 and 300 across.
+TEST(ReplayDriverTest, YesDuringOneToOneShowsTheStartViewInTheNextShot) {
+    ScratchDirectory folder;
+    const Outcome outcome = runScript(
+        folder, "item 4\nwait 0.1\nitem 2\nbutton icon_erase_all\nalert 1\nshot " +
+                    folder.file("shot.png") + "\nstate " + folder.file("state.txt") + "\n");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    EXPECT_EQ(readLines(folder.file("state.txt")), stateLines(0, 0, kStartColor, 7, 160, 225, 0));
+    ui::ImageLibrary pictures(folder.path());
+    const ui::Image& shot = *pictures.imageNamed("shot.png");
+    ASSERT_EQ(pictures.error(), "");
+    const Pixel grey{128, 128, 128, 255};
+    const Pixel canvas{85, 85, 85, 255};
+    EXPECT_EQ(pixelAt(shot, 19, 100), grey);
+    EXPECT_EQ(pixelAt(shot, 20, 100), canvas);
+    EXPECT_EQ(pixelAt(shot, 30, 100), canvas);
+    EXPECT_EQ(pixelAt(shot, 299, 100), canvas);
+    EXPECT_EQ(pixelAt(shot, 300, 100), grey);
+    EXPECT_EQ(pixelAt(shot, 100, 14), grey);
+    EXPECT_EQ(pixelAt(shot, 100, 15), canvas);
 }
 
 TEST(ReplayDriverTest, TapsNeverTakeTheFingerOfAScriptsTouch) {
