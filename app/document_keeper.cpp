@@ -39,26 +39,26 @@ DocumentKeeper::DocumentKeeper(vorlaneViewController& controller, DocumentStore 
       m_savedChanges(controller.artworkChanges),
       m_seenChanges(controller.artworkChanges) {}
 
-bool DocumentKeeper::restore() {
+DocumentKeeper::Restored DocumentKeeper::restore() {
     const DocumentStore::Stored stored = m_store.read();
     if (!stored.error.empty()) {
         m_report("cannot read " + m_store.name + ": " + stored.error);
-        return false;
+        return Restored::unreadable;
     }
     if (!stored.bytes) {
-        return true;  // a new document: it is written at the first change
+        return Restored::shown;  // a new document: it is written at the first change
     }
     const document::Result result = document::decode(*stored.bytes);
     if (!result.ok()) {
         m_report("cannot open " + m_store.name + ": " + result.error);
-        return false;
+        return Restored::unopenable;
     }
     m_controller.showArtwork(result.cells);
     if (!result.note.empty()) {
         m_report("opened " + m_store.name + " as its pixels show it: " + result.note);
     }
     m_savedChanges = m_seenChanges = m_controller.artworkChanges;
-    return true;
+    return Restored::shown;
 }
 
 void DocumentKeeper::noticeChanges(double now) {

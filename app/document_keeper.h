@@ -68,10 +68,11 @@ public:
     DocumentKeeper(vorlaneViewController& controller, DocumentStore store,
                    std::function<void(const std::string&)> report);
 
-    // Shows the stored document, before the first frame; the undo snapshot stays as it is.
-    // Returns false when a stored document cannot be opened (reported); nothing changes then,
-    // and the caller decides whether to go on and save a new artwork in its place.
-    bool restore();
+    // Shows the stored document, before the first frame; the undo snapshot stays as it is. When
+    // it cannot be read or opened (reported) nothing changes, and the caller decides whether to
+    // go on and save a new artwork in its place.
+    enum class Restored { shown, unreadable, unopenable };
+    Restored restore();
 
     // The chore: saves when a change has waited long enough, or at once when ending. Returns
     // when it wants to run again.

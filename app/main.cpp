@@ -190,8 +190,9 @@ int runReplay(const Options& options, const render::Painter& painter) {
 // The desktop window, its artwork kept in a file.
 int runDesktop(const Options& options, const render::Painter& painter) {
     // 1. The document: the file named, else the one in the state folder.
-    // 2. Launch, and show the document before the first frame. An unreadable file named on the
-    //    command line stops the program; an unreadable one in the state folder is set aside.
+    // 2. Launch, and show the document before the first frame. A file that cannot be read, or
+    //    that is named on the command line and cannot be opened, stops the program; one in the
+    //    state folder that cannot be opened is set aside.
     // 3. Save after changes from the run loop, and once more when the window closes.
     const std::string path = documentPath(options);
     if (path.empty()) {
@@ -223,10 +224,12 @@ int runDesktop(const Options& options, const render::Painter& painter) {
         },
     };
     DocumentKeeper keeper(*launch.delegate->viewController, std::move(store), report);
-    if (!keeper.restore()) {
-        if (named) {
-            return 1;
-        }
+    const DocumentKeeper::Restored restored = keeper.restore();
+    if (restored == DocumentKeeper::Restored::unreadable ||
+        (restored == DocumentKeeper::Restored::unopenable && named)) {
+        return 1;
+    }
+    if (restored == DocumentKeeper::Restored::unopenable) {
         const std::string aside = desktop::setAside(path);
         if (aside.empty()) {
             report("cannot set it aside (" + std::string(std::strerror(errno)) +

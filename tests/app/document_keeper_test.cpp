@@ -126,7 +126,7 @@ private:
 TEST_F(DocumentKeeperTest, TheStoredDocumentIsShownAtStartAsNoChangeAndNoUndoStep) {
     const std::vector<ui::Color> stored = pattern(0.25f);
     fake.stored = document::encode(stored);
-    ASSERT_TRUE(keeper().restore());
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     EXPECT_EQ(vc().artwork(), stored);
     EXPECT_TRUE(vc().back.empty());
     program.wait(3);
@@ -136,7 +136,8 @@ TEST_F(DocumentKeeperTest, TheStoredDocumentIsShownAtStartAsNoChangeAndNoUndoSte
 }
 
 TEST_F(DocumentKeeperTest, AChangeIsSavedOnceAfterAQuietMomentFromTheRunLoopOnly) {
-    ASSERT_TRUE(keeper().restore());  // nothing stored: a new artwork
+    ASSERT_EQ(keeper().restore(),
+              DocumentKeeper::Restored::shown);  // nothing stored: a new artwork
     program.wait(2);
     EXPECT_TRUE(fake.writes.empty()) << "an unchanged new artwork was written";
 
@@ -155,7 +156,7 @@ TEST_F(DocumentKeeperTest, AChangeIsSavedOnceAfterAQuietMomentFromTheRunLoopOnly
 }
 
 TEST_F(DocumentKeeperTest, PaintingWithoutAPauseIsSavedWithinLongestOfEachChange) {
-    ASSERT_TRUE(keeper().restore());
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     // A tap every tenth of a second for three seconds, each in a new cell.
     std::vector<double> changeTimes;
     for (int i = 0; i < 30; ++i) {
@@ -179,7 +180,7 @@ TEST_F(DocumentKeeperTest, PaintingWithoutAPauseIsSavedWithinLongestOfEachChange
 }
 
 TEST_F(DocumentKeeperTest, ChangesDuringAWriteAreSavedAfterIt) {
-    ASSERT_TRUE(keeper().restore());
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     fake.holdWrites = true;
     tapCell(1, 1);
     program.wait(1);
@@ -196,7 +197,7 @@ TEST_F(DocumentKeeperTest, ChangesDuringAWriteAreSavedAfterIt) {
 }
 
 TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterTheNextChange) {
-    ASSERT_TRUE(keeper().restore());
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     fake.failure = "Permission denied";
     tapCell(1, 1);
     program.wait(1);
@@ -226,7 +227,7 @@ TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterTheNextCh
 }
 
 TEST_F(DocumentKeeperTest, AtTheEndWhatIsUnsavedIsWrittenAtOnceAndWaitedFor) {
-    ASSERT_TRUE(keeper().restore());
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     fake.holdWrites = true;
     tapCell(5, 5);
     program.host().flush();
@@ -239,7 +240,7 @@ TEST_F(DocumentKeeperTest, AtTheEndWhatIsUnsavedIsWrittenAtOnceAndWaitedFor) {
 }
 
 TEST_F(DocumentKeeperTest, SaveNowWritesAtOnceAndExportCopyWritesTheEnlargedCopy) {
-    ASSERT_TRUE(keeper().restore());
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     EXPECT_TRUE(keeper().saveNow());
     ASSERT_EQ(fake.writes.size(), 1u);
     EXPECT_EQ(decodeLastWrite(), vc().artwork());
@@ -258,7 +259,7 @@ TEST_F(DocumentKeeperTest, SaveNowWritesAtOnceAndExportCopyWritesTheEnlargedCopy
 }
 
 TEST_F(DocumentKeeperTest, OpeningIsOneUndoableStepAndIsSavedLikeAnyChange) {
-    ASSERT_TRUE(keeper().restore());
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     tapCell(1, 1);
     tapCell(2, 2);
     program.wait(1);
@@ -279,7 +280,7 @@ TEST_F(DocumentKeeperTest, OpeningIsOneUndoableStepAndIsSavedLikeAnyChange) {
 }
 
 TEST_F(DocumentKeeperTest, ABadFileChangesNothingAndSaysWhyNamingIt) {
-    ASSERT_TRUE(keeper().restore());
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     tapCell(1, 1);
     tapCell(2, 2);
     program.wait(1);
@@ -300,10 +301,13 @@ TEST_F(DocumentKeeperTest, AStoredDocumentThatCannotBeOpenedIsReportedAndChanges
     const struct {
         std::optional<Bytes> stored;
         std::string readError;
+        DocumentKeeper::Restored restored;
         std::string report;
     } cases[] = {
-        {Bytes{1, 2, 3}, "", "cannot open test.png: not a PNG file"},
-        {std::nullopt, "Permission denied", "cannot read test.png: Permission denied"},
+        {Bytes{1, 2, 3}, "", DocumentKeeper::Restored::unopenable,
+         "cannot open test.png: not a PNG file"},
+        {std::nullopt, "Permission denied", DocumentKeeper::Restored::unreadable,
+         "cannot read test.png: Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
@@ -315,7 +319,7 @@ TEST_F(DocumentKeeperTest, AStoredDocumentThatCannotBeOpenedIsReportedAndChanges
         DocumentKeeper keeper(fresh.controller(), store.store(),
                               [&](const std::string& line) { lines.push_back(line); });
         const std::vector<ui::Color> start = fresh.controller().artwork();
-        EXPECT_FALSE(keeper.restore());
+        EXPECT_EQ(keeper.restore(), c.restored);
         EXPECT_EQ(lines, std::vector<std::string>{c.report});
         EXPECT_EQ(fresh.controller().artwork(), start);
         EXPECT_TRUE(store.writes.empty());
