@@ -37,9 +37,6 @@ struct Options {
     int scale = 0;        // 0: the backend's default
 };
 
-constexpr const char* kProgramTitle = "Vorlane Pixel Artwork";
-constexpr int kCopyScale = 8;
-
 #ifdef __EMSCRIPTEN__
 const char* const kResourceDirectory = "/resources";
 const char* const kRegularFont = "/fonts/DejaVuSans.ttf";
@@ -114,6 +111,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
 }
 
 #ifndef __EMSCRIPTEN__
+constexpr const char* kProgramTitle = "Vorlane Pixel Artwork";
+// Ctrl+E's copy and --export without --export-scale: 320 x 480 pixels.
+constexpr int kCopyScale = 8;
+
 void report(const std::string& message) {
     std::fprintf(stderr, "vorlane: %s\n", message.c_str());
 }
