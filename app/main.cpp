@@ -1,12 +1,16 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "app/document_keeper.h"
 #include "app/inspection.h"
 #include "app/vorlaneAppDelegate.h"
+#include "document/document.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include "backends/desktop/desktop.h"
+#include "backends/desktop/storage.h"
 #include "backends/replay/replay.h"
 #endif
 
@@ -26,7 +31,10 @@ namespace {
 
 struct Options {
     std::string replayScript;
-    int scale = 0;  // 0: the backend's default
+    std::string document;  // empty: the one in the state folder
+    std::string exportPath;
+    int exportScale = 0;  // 0: not given
+    int scale = 0;        // 0: the backend's default
 };
 
 #ifdef __EMSCRIPTEN__
@@ -50,9 +58,20 @@ std::string resourceDirectory() {
 #endif
 
 void printUsage() {
-    std::fprintf(stderr,
-                 "usage: vorlane [--scale N]             open the program in a window\n"
-                 "       vorlane --replay SCRIPT [--scale N]  run a script with no window\n");
+    std::fprintf(
+        stderr,
+        "usage: vorlane [FILE.png] [--scale N]   paint in a window; the artwork is kept in\n"
+        "                                        FILE.png, else in the state folder\n"
+        "       vorlane [FILE.png] --export OUT.png [--export-scale K]\n"
+        "                                        write the artwork enlarged K times (8)\n"
+        "       vorlane --replay SCRIPT [--scale N]  run a script with no window\n");
+}
+
+// A whole number from `lowest` to `highest`, or 0.
+int parseWhole(const char* text, int lowest, int highest) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end == '\0' && value >= lowest && value <= highest ? static_cast<int>(value) : 0;
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -61,58 +80,188 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (argument == "--replay" && i + 1 < argc) {
             options.replayScript = argv[++i];
         } else if (argument == "--scale" && i + 1 < argc) {
-            char* end = nullptr;
-            const long scale = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || scale < 1 || scale > 8) {
+            options.scale = parseWhole(argv[++i], 1, 8);
+            if (options.scale == 0) {
                 std::fprintf(stderr, "vorlane: --scale takes a whole number from 1 to 8\n");
                 return false;
             }
-            options.scale = static_cast<int>(scale);
+        } else if (argument == "--export" && i + 1 < argc) {
+            options.exportPath = argv[++i];
+        } else if (argument == "--export-scale" && i + 1 < argc) {
+            options.exportScale = parseWhole(argv[++i], 1, document::kMaxScale);
+            if (options.exportScale == 0) {
+                std::fprintf(stderr, "vorlane: --export-scale takes a whole number from 1 to 64\n");
+                return false;
+            }
+        } else if (!argument.empty() && argument[0] != '-' && options.document.empty()) {
+            options.document = argument;
         } else {
             printUsage();
             return false;
         }
     }
+    // The replay works only with the files its script names; an export scale needs an export.
+    if ((!options.replayScript.empty() &&
+         (!options.document.empty() || !options.exportPath.empty())) ||
+        (options.exportScale != 0 && options.exportPath.empty())) {
+        printUsage();
+        return false;
+    }
     return true;
 }
 
 #ifndef __EMSCRIPTEN__
-// The desktop window or, with --replay, the headless replay driver.
-int runNative(const Options& options) {
+constexpr const char* kProgramTitle = "Vorlane Pixel Artwork";
+// Ctrl+E's copy and --export without --export-scale: 320 x 480 pixels.
+constexpr int kCopyScale = 8;
+
+void report(const std::string& message) {
+    std::fprintf(stderr, "vorlane: %s\n", message.c_str());
+}
+
+// The document the desktop works on: the file named, else the one in the state folder. Empty
+// when there is none (reported).
+std::string documentPath(const Options& options) {
+    if (!options.document.empty()) {
+        return options.document;
+    }
     std::string error;
-    const std::unique_ptr<render::TextRenderer> text =
-        render::TextRenderer::load(kRegularFont, kBoldFont, error);
-    if (!text) {
-        std::fprintf(stderr, "vorlane: %s\n", error.c_str());
+    std::string path = desktop::stateDocumentPath(error);
+    if (path.empty()) {
+        report("no place to keep the artwork: " + error);
+    }
+    return path;
+}
+
+// --export: the document enlarged, written without opening a window.
+int exportDocument(const Options& options) {
+    const std::string path = documentPath(options);
+    if (path.empty()) {
         return 1;
     }
-    const render::Painter painter(text.get());
-    if (!options.replayScript.empty()) {
-        ui::ManualClock clock;
-        ui::Application application(clock, resourceDirectory());
-        const Launch launch = launchApplication(application);
-        if (!launch.delegate) {
-            std::fprintf(stderr, "vorlane: %s\n", launch.error.c_str());
-            return 1;
-        }
-        const vorlaneViewController& controller = *launch.delegate->viewController;
-        const replay::Dumps dumps{
-            [&](std::ostream& out) { writeCells(controller, out); },
-            [&](std::ostream& out) { writeState(controller, out); },
-        };
-        ui::Host host(application);
-        return replay::run(options.replayScript, options.scale > 0 ? options.scale : 1, clock, host,
-                           painter, dumps);
+    const desktop::ReadResult stored = desktop::readDocumentFile(path);
+    if (!stored.error.empty() || !stored.bytes) {
+        report("cannot open " + path + ": " +
+               (stored.bytes ? stored.error : std::string("there is no such file")));
+        return 1;
     }
+    const document::Result opened = document::decode(*stored.bytes);
+    if (!opened.ok()) {
+        report("cannot open " + path + ": " + opened.error);
+        return 1;
+    }
+    if (!opened.note.empty()) {
+        report("opened " + path + " as its pixels show it: " + opened.note);
+    }
+    const int scale = options.exportScale > 0 ? options.exportScale : kCopyScale;
+    const std::string error = desktop::writeFileAtomically(
+        options.exportPath, document::exportScaled(opened.cells, scale), false);
+    if (!error.empty()) {
+        report("cannot write " + options.exportPath + ": " + error);
+        return 1;
+    }
+    return 0;
+}
+
+// The headless replay driver: no document of its own, only the files its script names.
+int runReplay(const Options& options, const render::Painter& painter) {
+    ui::ManualClock clock;
+    ui::Application application(clock, resourceDirectory());
+    const Launch launch = launchApplication(application);
+    if (!launch.delegate) {
+        report(launch.error);
+        return 1;
+    }
+    vorlaneViewController& controller = *launch.delegate->viewController;
+    const replay::Program program{
+        [&](std::ostream& out) { writeCells(controller, out); },
+        [&](std::ostream& out) { writeState(controller, out); },
+        [&](int scale) { return documentPng(controller, scale); },
+        [&](std::span<const std::uint8_t> bytes, const std::string& name, std::string& message) {
+            const OpenOutcome outcome = openDocument(controller, bytes, name);
+            message = outcome.message;
+            return outcome.opened;
+        },
+    };
+    ui::Host host(application);
+    return replay::run(options.replayScript, options.scale > 0 ? options.scale : 1, clock, host,
+                       painter, program);
+}
+
+// The desktop window, its artwork kept in a file.
+int runDesktop(const Options& options, const render::Painter& painter) {
+    // 1. The document: the file named, else the one in the state folder.
+    // 2. Launch, and show the document before the first frame. A file that cannot be read, or
+    //    that is named on the command line and cannot be opened, stops the program; one in the
+    //    state folder that cannot be opened is set aside.
+    // 3. Save after changes from the run loop, and once more when the window closes.
+    const std::string path = documentPath(options);
+    if (path.empty()) {
+        return 1;
+    }
+    const bool named = !options.document.empty();
     ui::SteadyClock clock;
     ui::Application application(clock, resourceDirectory());
     const Launch launch = launchApplication(application);
     if (!launch.delegate) {
-        std::fprintf(stderr, "vorlane: %s\n", launch.error.c_str());
+        report(launch.error);
         return 1;
     }
+    desktop::removeLeftovers(path);
+    desktop::DocumentWriter writer(path, !named);
+    DocumentStore store{
+        path,
+        [&] {
+            desktop::ReadResult stored = desktop::readDocumentFile(path);
+            return DocumentStore::Stored{std::move(stored.bytes), std::move(stored.error)};
+        },
+        [&](std::vector<std::uint8_t> bytes) { writer.write(std::move(bytes)); },
+        [&] { return writer.outcome(); },
+        [&] { writer.finish(); },
+        [&](std::span<const std::uint8_t> png, std::string& error) {
+            const std::string copy = desktop::copyPathFor(path, named, kCopyScale);
+            error = desktop::writeFileAtomically(copy, png, false);
+            return error.empty() ? copy : std::string();
+        },
+    };
+    DocumentKeeper keeper(*launch.delegate->viewController, std::move(store), report);
+    const DocumentKeeper::Restored restored = keeper.restore();
+    if (restored == DocumentKeeper::Restored::unreadable ||
+        (restored == DocumentKeeper::Restored::unopenable && named)) {
+        return 1;
+    }
+    if (restored == DocumentKeeper::Restored::unopenable) {
+        const std::string aside = desktop::setAside(path);
+        if (aside.empty()) {
+            report("cannot set it aside (" + std::string(std::strerror(errno)) +
+                   "); move it away to begin a new artwork");
+            return 1;
+        }
+        report("it is kept as " + aside + "; a new artwork begins");
+    }
     ui::Host host(application);
-    return desktop::run(host, painter, options.scale > 0 ? options.scale : 2);
+    host.setChore([&keeper](double now, bool ending) { return keeper.tick(now, ending); });
+    const std::string title =
+        std::filesystem::path(path).filename().string() + " - " + kProgramTitle;
+    const int status = desktop::run(host, painter, options.scale > 0 ? options.scale : 2, title);
+    return status == 0 && !keeper.isSaved() ? 1 : status;
+}
+
+// The desktop window, --export or, with --replay, the headless replay driver.
+int runNative(const Options& options) {
+    if (!options.exportPath.empty()) {
+        return exportDocument(options);
+    }
+    std::string error;
+    const std::unique_ptr<render::TextRenderer> text =
+        render::TextRenderer::load(kRegularFont, kBoldFont, error);
+    if (!text) {
+        report(error);
+        return 1;
+    }
+    const render::Painter painter(text.get());
+    return options.replayScript.empty() ? runDesktop(options, painter)
+                                        : runReplay(options, painter);
 }
 #endif
 

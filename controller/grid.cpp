@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "controller/vorlaneViewController.h"
 
 void vorlaneViewController::buildGrid() {
@@ -46,4 +48,30 @@ void vorlaneViewController::do_back() {
     for (int i = 0; i < width * height; ++i) {
         setCellColor(i, back[static_cast<std::size_t>(i)]);
     }
+}
+
+std::vector<ui::Color> vorlaneViewController::artwork() const {
+    std::vector<ui::Color> colors;
+    colors.reserve(pixel.size());
+    for (int i = 0; i < width * height; ++i) {
+        colors.push_back(cellColor(i));
+    }
+    return colors;
+}
+
+void vorlaneViewController::showArtwork(std::span<const ui::Color> colors) {
+    if (colors.size() != static_cast<std::size_t>(width) * height) {
+        throw std::invalid_argument("an artwork has width x height cells");
+    }
+    for (int i = 0; i < width * height; ++i) {
+        setCellColor(i, colors[static_cast<std::size_t>(i)]);
+    }
+}
+
+void vorlaneViewController::openArtwork(std::span<const ui::Color> colors) {
+    if (colors.size() != static_cast<std::size_t>(width) * height) {
+        throw std::invalid_argument("an artwork has width x height cells");
+    }
+    prepareBack();
+    showArtwork(colors);
 }

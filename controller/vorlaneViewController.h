@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,14 @@ public:
     // --- Grid and undo (grid.cpp) ---
     void prepareBack();
     void do_back();
+    // The cell colours in cell-index order.
+    std::vector<ui::Color> artwork() const;
+    // Shows width x height colours in cell-index order, as the artwork of the last session is
+    // shown at start: the undo snapshot stays as it is. Throws std::invalid_argument for any other
+    // number of colours.
+    void showArtwork(std::span<const ui::Color> colors);
+    // Replaces the artwork as one undoable step, as the answer "Ja" does: the snapshot first.
+    void openArtwork(std::span<const ui::Color> colors);
 
     // --- Painting (painting.cpp) ---
     void line(int line, int ycoord_alt, int xcoord, int ycoord, ui::Color col);
@@ -92,6 +102,9 @@ public:
     std::vector<ui::ImageView*> pixel;  // the cells, in cell-index order
     std::vector<char> maske;            // '1' marks a cell of the last outlined or bevelled region
     std::vector<ui::Color> back;        // the undo snapshot, empty until the first one
+    // Counts the changes to a cell's colour, so that whoever keeps the artwork sees that it
+    // changed (app/ saves it) without this class knowing where it is kept.
+    std::uint64_t artworkChanges = 0;
     ui::Color currentColor;
     std::optional<ui::Color> tempColor;
     int threads = 0;
@@ -113,6 +126,9 @@ private:
     bool isInGrid(int column, int row) const;
     const ui::Color& cellColor(int index) const { return pixel[index]->backgroundColor(); }
     void setCellColor(int index, const ui::Color& color) {
+        if (!(cellColor(index) == color)) {
+            ++artworkChanges;
+        }
         pixel[index]->setBackgroundColor(color);
     }
     void resetMask();

@@ -1,6 +1,9 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <utility>
 
 namespace ui {
 
@@ -72,13 +75,34 @@ bool Host::isMouseDown(MouseButton button) const {
     return button == MouseButton::left ? m_mouse.isLeftDown() : m_mouse.isRightDown();
 }
 
+void Host::setChore(Chore chore) {
+    m_chore = std::move(chore);
+}
+
 Host::Frame Host::tick() {
     // 1. Run the completions that are due; while a transition runs this marks the screen changed.
     // 2. Ask whether more frames are wanted before anything is drawn: a transition that ends
     //    while this frame is drawn still needs the next frame to show its end.
+    // 3. Run the chore, which sees the input and completions of this wake-up.
     m_application.advance();
-    return {m_application.needsDisplay(), m_application.isAnimating(),
-            m_application.isIdleTimerDisabled()};
+    const Frame frame{m_application.needsDisplay(), m_application.isAnimating(),
+                      m_application.isIdleTimerDisabled(), std::numeric_limits<double>::infinity()};
+    if (!m_chore) {
+        return frame;
+    }
+    const double now = m_application.now();
+    const double due = m_chore(now, false);
+    return {frame.draw, frame.animating, frame.keepScreenOn, std::max(due - now, 0.0)};
+}
+
+void Host::catchUp() {
+    m_application.advance();
+}
+
+void Host::flush() {
+    if (m_chore) {
+        m_chore(m_application.now(), true);
+    }
 }
 
 void Host::frameShown() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "platform/application.h"
@@ -15,7 +16,8 @@ namespace ui {
 //   2. it calls tick(), which runs what is due by now and says what to do next;
 //   3. if the frame says draw: render::Painter::paint(application(), scale, framebuffer), show
 //      the pixels, frameShown();
-//   4. it sleeps until the next input or, while the frame says animating, the next frame.
+//   4. it sleeps until the next input or, while the frame says animating, the next frame, and
+//      no longer than the frame's wakeIn.
 class Host {
 public:
     using TouchPoint = Application::TouchPoint;
@@ -24,7 +26,12 @@ public:
         bool draw;          // something changed since the last frame shown
         bool animating;     // come back soon: a transition moves or its completion is due
         bool keepScreenOn;  // the program asks that the screen neither dims nor locks
+        double wakeIn;      // seconds until the chore wants to run again; infinity: never
     };
+    // Work that waits for a quiet moment, such as saving the artwork: it runs from tick() and
+    // flush(), never while input is handled. It gets the clock's time and whether the program
+    // may end before the next wake-up, and returns the time it wants to run again, or infinity.
+    using Chore = std::function<double(double now, bool ending)>;
 
     explicit Host(Application& application);
     Application& application() { return m_application; }
@@ -52,8 +59,17 @@ public:
 
     // Keys will come here, each calling the command a toolbar item or button calls.
 
-    // Called on every wake-up, after the input; runs the completions due by now.
+    void setChore(Chore chore);
+
+    // Called on every wake-up, after the input; runs the completions due by now, then the chore.
     Frame tick();
+    // For input that arrives between wake-ups (a browser calls back for each event): runs the
+    // completions due by now, so that the input meets the program as it should be by now. The
+    // chore waits for the next tick.
+    void catchUp();
+    // Called when the program may end before it wakes up again (the window closes, the page is
+    // hidden): the chore does now what it would do later.
+    void flush();
     // Called once the frame that tick() asked for is on screen.
     void frameShown();
     // Called when what the backend showed was lost (window uncovered, resized, fonts arrived).
@@ -62,6 +78,7 @@ public:
 private:
     Application& m_application;
     MouseFingers m_mouse;
+    Chore m_chore;
 };
 
 }  // namespace ui

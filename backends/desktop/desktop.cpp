@@ -5,6 +5,7 @@
 //  [x] Frames: drawn into the window surface only when something changed; a frame every 16 ms
 //      while a transition runs; blocked in SDL_WaitEvent when idle.
 //  [x] Screen kept on: SDL's screen saver off while the program asks for it.
+//  [x] The host's chore: woken up when it is due, and flushed when the window closes.
 //  [ ] Keys.
 #include "backends/desktop/desktop.h"
 
@@ -64,6 +65,8 @@ private:
     void handleWheel(const SDL_MouseWheelEvent& wheel);
     void present();
     void keepScreenOn(bool on);
+    // How long to wait for input: -1 until it comes.
+    static int waitMilliseconds(const ui::Host::Frame& frame);
     Placement placement() const;
     ui::Point mouseToScreen(int x, int y) const;
 
@@ -74,6 +77,16 @@ private:
     bool m_screenKeptOn = false;
     bool m_running = true;
 };
+
+int DesktopLoop::waitMilliseconds(const ui::Host::Frame& frame) {
+    // A chore due within a day wakes the loop; the whole milliseconds are rounded up, so that
+    // the loop does not wake just before it is due.
+    const int chore = frame.wakeIn < 86400 ? static_cast<int>(std::ceil(frame.wakeIn * 1000)) : -1;
+    if (frame.animating) {
+        return chore < 0 ? kFrameMilliseconds : std::min(chore, kFrameMilliseconds);
+    }
+    return chore;
+}
 
 Placement DesktopLoop::placement() const {
     int width = 0;
@@ -89,8 +102,9 @@ ui::Point DesktopLoop::mouseToScreen(int x, int y) const {
 void DesktopLoop::run() {
     // 1. Run the completions that are due and draw if anything changed.
     // 2. Follow the program's wish to keep the screen on.
-    // 3. Wait for input: without a running transition, block until an event comes, so an idle
-    //    program uses no processor time; during a transition wake up for the next frame.
+    // 3. Wait for input: without a running transition or a chore that is due, block until an
+    //    event comes, so an idle program uses no processor time; during a transition wake up
+    //    for the next frame, and when the chore is due.
     // 4. Turn every waiting event into input for the program.
     while (m_running) {
         const ui::Host::Frame frame = m_host.tick();
@@ -100,8 +114,9 @@ void DesktopLoop::run() {
         }
         keepScreenOn(frame.keepScreenOn);
         SDL_Event event;
-        const bool got = frame.animating ? SDL_WaitEventTimeout(&event, kFrameMilliseconds)
-                                         : SDL_WaitEvent(&event);
+        const int timeout = waitMilliseconds(frame);
+        const bool got =
+            timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
         if (!got) {
             continue;
         }
@@ -230,7 +245,7 @@ void DesktopLoop::keepScreenOn(bool on) {
 
 }  // namespace
 
-int run(ui::Host& host, const render::Painter& painter, int scale) {
+int run(ui::Host& host, const render::Painter& painter, int scale, const std::string& title) {
     // The window surface, not OpenGL: it starts faster and holds far less memory here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Touches and the mouse stay apart; each has its own translation below.
@@ -257,7 +272,7 @@ int run(ui::Host& host, const render::Painter& painter, int scale) {
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow(
-        "Vorlane Pixel Artwork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         static_cast<int>(ui::Application::kScreenSize.width) * scale,
         static_cast<int>(ui::Application::kScreenSize.height) * scale, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
@@ -266,6 +281,7 @@ int run(ui::Host& host, const render::Painter& painter, int scale) {
         return 1;
     }
     DesktopLoop(host, painter, window).run();
+    host.flush();
     // The window and SDL are left to the end of the process on purpose. SDL 2.26 wakes its own
     // SDL_WaitEvent by sending the window a message over a second X connection; when the window
     // is destroyed before the X server has handled that message, SDL_Quit's closing of that

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <span>
@@ -43,6 +45,14 @@ int parseInt(const std::string& word) {
     return static_cast<int>(value);
 }
 
+// A file the script names that cannot be saved or opened: the run goes on and ends with status 1.
+struct FileFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The largest file `open` reads: more than any document, even one enlarged 64 times, takes.
+constexpr std::uintmax_t kLargestDocument = 64u << 20;
+
 std::ofstream openOutput(const std::string& path) {
     std::ofstream file(path);
     if (!file) {
@@ -51,12 +61,12 @@ std::ofstream openOutput(const std::string& path) {
     return file;
 }
 
-// What a script line acts on: the driver, and what the shots and dumps need.
+// What a script line acts on: the driver, and what the shots, dumps and documents need.
 struct Player {
     Driver driver;
     const render::Painter& painter;
     int scale;
-    const Dumps& dumps;
+    const Program& program;
 
     ui::Host& host() { return driver.host(); }
 };
@@ -119,37 +129,89 @@ void shot(Player& p, Arguments a) {
 
 void cells(Player& p, Arguments a) {
     std::ofstream file = openOutput(a[0]);
-    p.dumps.cells(file);
+    p.program.cells(file);
 }
 
 void state(Player& p, Arguments a) {
     std::ofstream file = openOutput(a[0]);
-    p.dumps.state(file);
+    p.program.state(file);
 }
 
-constexpr std::size_t kOneOrMore = 0;
+void save(Player& p, Arguments a) {
+    const int enlarged = a.size() > 1 ? parseInt(a[1]) : 1;
+    if (enlarged < 1 || enlarged > 64) {
+        throw Error("save enlarges 1 to 64 times");
+    }
+    const std::vector<std::uint8_t> png = p.program.document(enlarged);
+    std::ofstream file(a[0], std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    file.close();
+    if (!file) {
+        throw FileFailure("cannot write " + a[0] + ": " + std::strerror(errno));
+    }
+}
+
+// The bytes of a file the script names, refusing what no document can be.
+std::vector<std::uint8_t> readDocumentFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error) {
+        throw FileFailure("cannot open " + path + ": " + error.message());
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw FileFailure("cannot open " + path + ": not a file");
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kLargestDocument) {
+        throw FileFailure("cannot open " + path + ": larger than any document");
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (!file) {
+        throw FileFailure("cannot open " + path + ": " + std::strerror(errno));
+    }
+    return bytes;
+}
+
+void open(Player& p, Arguments a) {
+    const std::vector<std::uint8_t> bytes = readDocumentFile(a[0]);
+    std::string message;
+    const bool opened = p.program.open(bytes, a[0], message);
+    if (!opened) {
+        throw FileFailure(message);
+    }
+    if (!message.empty()) {
+        std::cerr << "vorlane: " << message << '\n';
+    }
+}
+
+constexpr std::size_t kAny = 1000;
 
 struct Command {
     std::string_view name;
-    std::size_t arguments;  // or kOneOrMore
+    std::size_t fewest;  // arguments
+    std::size_t most;    // or kAny
     std::string_view usage;
     void (*perform)(Player&, Arguments);
 };
 
 const Command kCommands[] = {
-    {"down", 3, "down ID X Y", down},
-    {"move", 3, "move ID X Y", move},
-    {"up", 1, "up ID", up},
-    {"cancel", 1, "cancel ID", cancel},
-    {"tap", 2, "tap X Y", tap},
-    {"pinch", kOneOrMore, "pinch S1 S2 ...", pinch},
-    {"wait", 1, "wait SECONDS", wait},
-    {"item", 1, "item N", item},
-    {"button", 1, "button NAME", button},
-    {"alert", 1, "alert N", alert},
-    {"shot", 1, "shot FILE", shot},
-    {"cells", 1, "cells FILE", cells},
-    {"state", 1, "state FILE", state},
+    {"down", 3, 3, "down ID X Y", down},
+    {"move", 3, 3, "move ID X Y", move},
+    {"up", 1, 1, "up ID", up},
+    {"cancel", 1, 1, "cancel ID", cancel},
+    {"tap", 2, 2, "tap X Y", tap},
+    {"pinch", 1, kAny, "pinch S1 S2 ...", pinch},
+    {"wait", 1, 1, "wait SECONDS", wait},
+    {"item", 1, 1, "item N", item},
+    {"button", 1, 1, "button NAME", button},
+    {"alert", 1, 1, "alert N", alert},
+    {"shot", 1, 1, "shot FILE", shot},
+    {"cells", 1, 1, "cells FILE", cells},
+    {"state", 1, 1, "state FILE", state},
+    {"save", 1, 2, "save FILE [SCALE]", save},
+    {"open", 1, 1, "open FILE", open},
 };
 
 void perform(Player& player, const std::vector<std::string>& words) {
@@ -158,9 +220,7 @@ void perform(Player& player, const std::vector<std::string>& words) {
         if (command.name != words[0]) {
             continue;
         }
-        const bool fits = command.arguments == kOneOrMore ? !arguments.empty()
-                                                          : arguments.size() == command.arguments;
-        if (!fits) {
+        if (arguments.size() < command.fewest || arguments.size() > command.most) {
             throw Error("usage: " + std::string(command.usage));
         }
         command.perform(player, arguments);
@@ -181,13 +241,14 @@ std::vector<std::string> splitWords(const std::string& line) {
 }  // namespace
 
 int run(const std::string& scriptPath, int scale, ui::ManualClock& clock, ui::Host& host,
-        const render::Painter& painter, const Dumps& dumps) {
+        const render::Painter& painter, const Program& program) {
     std::ifstream script(scriptPath);
     if (!script) {
         std::cerr << "vorlane: cannot read the script " << scriptPath << '\n';
         return 2;
     }
-    Player player{Driver(host, clock, kTapFinger), painter, scale, dumps};
+    Player player{Driver(host, clock, kTapFinger), painter, scale, program};
+    bool fileFailed = false;
     int number = 0;
     for (std::string line; std::getline(script, line);) {
         ++number;
@@ -200,9 +261,12 @@ int run(const std::string& scriptPath, int scale, ui::ManualClock& clock, ui::Ho
         } catch (const Error& error) {
             std::cerr << scriptPath << ":" << number << ": " << error.what() << '\n';
             return 2;
+        } catch (const FileFailure& failure) {
+            std::cerr << scriptPath << ":" << number << ": " << failure.what() << '\n';
+            fileFailed = true;
         }
     }
-    return 0;
+    return fileFailed ? 1 : 0;
 }
 
 }  // namespace replay

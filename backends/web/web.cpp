@@ -183,7 +183,7 @@ ui::Point WebLoop::toScreen(double cssX, double cssY) const {
 
 void WebLoop::onTouches(void* loop, int type, int count) {
     auto* self = static_cast<WebLoop*>(loop);
-    self->m_host.tick();  // what is due by now happens before this input
+    self->m_host.catchUp();  // what is due by now happens before this input
     self->handleTouches(type, count);
 }
 
@@ -220,7 +220,7 @@ EM_BOOL WebLoop::onMouse(int type, const EmscriptenMouseEvent* event, void* loop
     auto* self = static_cast<WebLoop*>(loop);
     const bool dragging = self->isDragging();
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || dragging) {
-        self->m_host.tick();
+        self->m_host.catchUp();
     }
     self->handleMouse(type, *event);
     // A press on the canvas selects nothing and opens no menu; elsewhere the page is left alone.
@@ -267,7 +267,7 @@ void WebLoop::handleMouse(int type, const EmscriptenMouseEvent& mouse) {
 
 EM_BOOL WebLoop::onWheel(int, const EmscriptenWheelEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
-    self->m_host.tick();
+    self->m_host.catchUp();
     self->handleWheel(*event);
     return EM_TRUE;  // the page itself neither scrolls nor zooms
 }

@@ -5,7 +5,8 @@
 
 SCREEN_W=800
 SCREEN_H=1000
-WINDOW_TITLE="Vorlane Pixel Artwork"
+# The window's title: the document's name, then the program's.
+WINDOW_TITLE=" - Vorlane Pixel Artwork"
 # Window pixels per point while the window has its default size.
 SCALE=2
 
@@ -57,7 +58,10 @@ e2e_cleanup() {
         kill "$XVFB_PID" 2>/dev/null
         wait "$XVFB_PID" 2>/dev/null
     fi
-    [ -n "${WORK:-}" ] && rm -rf "$WORK"
+    if [ -n "${WORK:-}" ]; then
+        chmod -R u+w "$WORK" 2>/dev/null  # a test may have made a folder read-only
+        rm -rf "$WORK"
+    fi
 }
 
 # The real ImageMagick, even where PATH puts a stand-in first.
@@ -88,6 +92,8 @@ e2e_setup() {
     fi
     pick_convert
     WORK=$(mktemp -d "/tmp/$E2E_NAME.XXXXXX")
+    # The program keeps its artwork in the state folder: a scratch one, never the user's.
+    export XDG_STATE_HOME="$WORK/state"
     SHOTS=${E2E_SHOTS:-/tmp/vorlane-e2e}
     mkdir -p "$SHOTS"
     rm -f "$SHOTS/$E2E_NAME"-*.png
@@ -126,12 +132,13 @@ start_xvfb() {
     exit 1
 }
 
-# start_program: starts vorlane and waits (10 s at most) until its window is mapped and shows
-# its first frame. Sets PROGRAM_PID, WINDOW, WIN_X, WIN_Y, WIN_W, WIN_H.
+# start_program [ARGUMENT...]: starts vorlane (as the user RUN_AS names, when set: a command
+# prefix such as setpriv) and waits (10 s at most) until its window is mapped and shows its first
+# frame. Sets PROGRAM_PID, WINDOW, WIN_X, WIN_Y, WIN_W, WIN_H.
 start_program() {
-    "$VORLANE" >"$WORK/program.out" 2>"$WORK/program.err" &
+    ${RUN_AS[@]+"${RUN_AS[@]}"} "$VORLANE" "$@" >"$WORK/program.out" 2>"$WORK/program.err" &
     PROGRAM_PID=$!
-    WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --name "^$WINDOW_TITLE\$" | head -n 1)
+    WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --name "$WINDOW_TITLE\$" | head -n 1)
     if [ -z "$WINDOW" ]; then
         say "    no window titled '$WINDOW_TITLE' appeared within 10 s"
         say "    program stderr: $(cat "$WORK/program.err")"

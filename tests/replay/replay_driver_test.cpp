@@ -13,48 +13,10 @@
 
 #include "platform/image.h"
 #include "tests/support/pixels.h"
+#include "tests/support/replay_script.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
-
-struct Outcome {
-    bool exited = false;  // false: killed by a signal
-    int status = -1;
-    std::string stderrText;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::istringstream text(readFile(path));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool exists(const std::string& path) {
-    return std::ifstream(path).good();
-}
-
-Outcome runScript(const ScratchDirectory& folder, const std::string& script,
-                  const std::string& options = "") {
-    const std::string path = folder.file("script.txt");
-    std::ofstream(path) << script;
-    const std::string errors = folder.file("stderr.txt");
-    const std::string command = std::string("'") + VORLANE_BINARY_DIR + "/vorlane' --replay '" +
-                                path + "' " + options + " >/dev/null 2>'" + errors + "'";
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exited = WIFEXITED(raw);
-    outcome.status = outcome.exited ? WEXITSTATUS(raw) : -1;
-    outcome.stderrText = readFile(errors);
-    return outcome;
-}
 
 std::string formatFloat(float value) {
     char buffer[64];
@@ -76,22 +38,6 @@ std::vector<std::string> stateLines(int mode, int lastMode, const std::string& c
             "canvasCenterX " + formatFloat(x),
             "canvasCenterY " + formatFloat(y),
             "pickerAlpha " + formatFloat(pickerAlpha)};
-}
-
-// Width and height from a PNG's header, or (0, 0) if the file is not a PNG.
-std::pair<unsigned, unsigned> pngSize(const std::string& path) {
-    const std::string bytes = readFile(path);
-    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
-        return {0, 0};
-    }
-    const auto word = [&](std::size_t at) {
-        unsigned value = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-        }
-        return value;
-    };
-    return {word(16), word(20)};
 }
 
 const std::string kStartColor =
@@ -220,6 +166,13 @@ TEST(ReplayDriverTest, ABadLineStopsTheScriptWithStatus2AndItsLineNumber) {
         {plainStart, "shot /nonexistent-folder/x.png"},
         {plainStart, "cells /nonexistent-folder/x.txt"},
         {plainStart, "state /nonexistent-folder/x.txt"},
+        {plainStart, "save"},
+        {plainStart, "save x.png 8 8"},
+        {plainStart, "save x.png 0"},
+        {plainStart, "save x.png 65"},
+        {plainStart, "save x.png two"},
+        {plainStart, "open"},
+        {plainStart, "open a.png b.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bad);

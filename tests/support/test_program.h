@@ -26,6 +26,7 @@ public:
     }
 
     vorlaneViewController& controller() { return *delegate->viewController; }
+    ui::Host& host() { return m_host; }
 
     // Time passes in frames, so transitions and their completions run in order.
     void wait(double seconds) { m_driver.wait(seconds); }

@@ -1,0 +1,174 @@
+#include "app/document_keeper.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "controller/vorlaneViewController.h"
+#include "document/document.h"
+
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+OpenOutcome openDocument(vorlaneViewController& controller, std::span<const std::uint8_t> bytes,
+                         const std::string& name) {
+    const document::Result result = document::decode(bytes);
+    if (!result.ok()) {
+        return {false, "cannot open " + name + ": " + result.error};
+    }
+    controller.openArtwork(result.cells);
+    if (!result.note.empty()) {
+        return {true, "opened " + name + " as its pixels show it: " + result.note};
+    }
+    return {true, {}};
+}
+
+std::vector<std::uint8_t> documentPng(const vorlaneViewController& controller, int scale) {
+    const std::vector<ui::Color> cells = controller.artwork();
+    return scale > 1 ? document::exportScaled(cells, scale) : document::encode(cells);
+}
+
+DocumentKeeper::DocumentKeeper(vorlaneViewController& controller, DocumentStore store,
+                               std::function<void(const std::string&)> report)
+    : m_controller(controller),
+      m_store(std::move(store)),
+      m_report(std::move(report)),
+      m_savedChanges(controller.artworkChanges),
+      m_seenChanges(controller.artworkChanges) {}
+
+DocumentKeeper::Restored DocumentKeeper::restore() {
+    const DocumentStore::Stored stored = m_store.read();
+    if (!stored.error.empty()) {
+        m_report("cannot read " + m_store.name + ": " + stored.error);
+        return Restored::unreadable;
+    }
+    if (!stored.bytes) {
+        return Restored::shown;  // a new document: it is written at the first change
+    }
+    const document::Result result = document::decode(*stored.bytes);
+    if (!result.ok()) {
+        m_report("cannot open " + m_store.name + ": " + result.error);
+        return Restored::unopenable;
+    }
+    m_controller.showArtwork(result.cells);
+    if (!result.note.empty()) {
+        m_report("opened " + m_store.name + " as its pixels show it: " + result.note);
+    }
+    m_savedChanges = m_seenChanges = m_controller.artworkChanges;
+    return Restored::shown;
+}
+
+void DocumentKeeper::noticeChanges(double now) {
+    const std::uint64_t changes = m_controller.artworkChanges;
+    if (changes == m_seenChanges) {
+        return;
+    }
+    m_seenChanges = changes;
+    m_lastChange = now;
+    if (!m_firstUnsaved) {
+        m_firstUnsaved = now;
+    }
+}
+
+double DocumentKeeper::tick(double now, bool ending) {
+    // 1. See whether the cells changed since the last tick.
+    // 2. While a write runs, wait for its outcome (at the end, until it is there).
+    // 3. Nothing unsaved, or only what the last failed write held: nothing to do until the next
+    //    change (at the end a failed write is tried once more).
+    // 4. Write once the changes have been quiet for kQuiet, or kLongest after the first one.
+    noticeChanges(now);
+    if (m_writing && !collectOutcome(ending)) {
+        return now + kPoll;
+    }
+    const std::uint64_t changes = m_controller.artworkChanges;
+    if (changes == m_savedChanges || (m_failedAt == changes && !ending)) {
+        return kNever;
+    }
+    const double due =
+        std::min(m_lastChange + kQuiet, m_firstUnsaved.value_or(m_lastChange) + kLongest);
+    if (!ending && now < due) {
+        return due;
+    }
+    startWrite();
+    if (ending) {
+        collectOutcome(true);
+        return kNever;
+    }
+    return now + kPoll;
+}
+
+void DocumentKeeper::startWrite() {
+    m_writing = m_seenChanges = m_controller.artworkChanges;
+    m_firstUnsaved.reset();
+    m_store.write(documentPng(m_controller, 1));
+}
+
+std::optional<std::string> DocumentKeeper::collectOutcome(bool wait) {
+    if (wait) {
+        m_store.finish();
+    }
+    std::optional<std::string> outcome = m_store.outcome();
+    if (!outcome) {
+        return outcome;
+    }
+    const std::uint64_t written = *m_writing;
+    m_writing.reset();
+    if (outcome->empty()) {
+        m_savedChanges = written;
+        if (m_failedAt) {
+            m_failedAt.reset();
+            m_report("the artwork is saved again in " + m_store.name);
+        }
+    } else {
+        if (!m_failedAt) {
+            m_report("cannot save the artwork in " + m_store.name + ": " + *outcome +
+                     "; painting goes on, and saving is tried again after the next change");
+        }
+        m_failedAt = written;
+    }
+    return outcome;
+}
+
+bool DocumentKeeper::saveNow() {
+    if (m_writing) {
+        collectOutcome(true);
+    }
+    const bool wasFailing = m_failedAt.has_value();
+    startWrite();
+    const std::optional<std::string> outcome = collectOutcome(true);
+    if (!outcome->empty() && wasFailing) {
+        // The first failure was reported; a save the user asked for gets its answer anyway.
+        m_report("cannot save the artwork in " + m_store.name + ": " + *outcome);
+    }
+    return outcome->empty();
+}
+
+std::string DocumentKeeper::exportCopy() {
+    if (!m_store.writeCopy) {
+        m_report("there is no place for a copy here");
+        return {};
+    }
+    std::string error;
+    const std::string path = m_store.writeCopy(documentPng(m_controller, 8), error);
+    if (path.empty()) {
+        m_report("cannot export the artwork: " + error);
+    } else {
+        m_report("exported the artwork to " + path);
+    }
+    return path;
+}
+
+bool DocumentKeeper::open(std::span<const std::uint8_t> bytes, const std::string& name) {
+    const OpenOutcome outcome = openDocument(m_controller, bytes, name);
+    if (!outcome.message.empty()) {
+        m_report(outcome.message);
+    }
+    return outcome.opened;
+}
+
+bool DocumentKeeper::isSaved() const {
+    return m_controller.artworkChanges == m_savedChanges && !m_writing;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class vorlaneViewController;
+
+// Where the open document is kept, as the backend offers it: app/ decides when to read and write,
+// the backend how (a file written atomically, a record in the browser's storage).
+struct DocumentStore {
+    struct Stored {
+        std::optional<std::vector<std::uint8_t>> bytes;  // none: nothing is stored yet
+        std::string error;                               // why it cannot be read
+    };
+
+    // How messages name the document: its path, or where the browser keeps it.
+    std::string name;
+    // The stored bytes.
+    std::function<Stored()> read;
+    // Starts writing the bytes in place of the stored ones and returns at once.
+    std::function<void(std::vector<std::uint8_t> bytes)> write;
+    // The outcome of the last write once it has finished: empty when written, else why not;
+    // nothing while it runs.
+    std::function<std::optional<std::string>()> outcome;
+    // Waits until the last write has finished.
+    std::function<void()> finish;
+    // Writes an enlarged copy where the user finds it; returns its path, or empty with the
+    // reason in `error`. May be empty where the backend offers no such place.
+    std::function<std::string(std::span<const std::uint8_t> png, std::string& error)> writeCopy;
+};
+
+// What opening a file gave: whether the artwork changed, and what to tell the user (empty when
+// all went well).
+struct OpenOutcome {
+    bool opened = false;
+    std::string message;
+};
+
+// Opens the bytes of a PNG file as the artwork, in one undoable step like the answer "Ja". A
+// file that cannot be opened changes nothing: not the artwork, not the undo snapshot. `name`
+// names the file in the message.
+OpenOutcome openDocument(vorlaneViewController& controller, std::span<const std::uint8_t> bytes,
+                         const std::string& name);
+
+// The artwork as a PNG document; with a scale above 1, enlarged that many times (1...64).
+std::vector<std::uint8_t> documentPng(const vorlaneViewController& controller, int scale);
+
+// Keeps the artwork in its document: shows it at start and saves it after every change, from
+// the run loop's chore (see ui::Host::setChore), never while a touch is handled.
+//   1. A change to the cells (stroke, fill, undo, "Ja", open) is seen at the next tick.
+//   2. The save waits for a quiet moment, kQuiet, but never longer than kLongest after the first
+//      unsaved change, so that painting without a pause is saved too.
+//   3. The store writes while painting goes on; its outcome is read at a later tick.
+//   4. A failed write is reported once; saving is tried again after the next change, and at the
+//      end.
+class DocumentKeeper {
+public:
+    static constexpr double kQuiet = 0.3;
+    static constexpr double kLongest = 0.8;
+    // How often the outcome of a running write is looked at.
+    static constexpr double kPoll = 0.05;
+
+    // report tells the user one line (stderr on the desktop, a line on the page).
+    DocumentKeeper(vorlaneViewController& controller, DocumentStore store,
+                   std::function<void(const std::string&)> report);
+
+    // Shows the stored document, before the first frame; the undo snapshot stays as it is. When
+    // it cannot be read or opened (reported) nothing changes, and the caller decides whether to
+    // go on and save a new artwork in its place.
+    enum class Restored { shown, unreadable, unopenable };
+    Restored restore();
+
+    // The chore: saves when a change has waited long enough, or at once when ending. Returns
+    // when it wants to run again.
+    double tick(double now, bool ending);
+
+    // Ctrl+S: writes the document now and waits for the write. Returns true when it is saved.
+    bool saveNow();
+    // Ctrl+E: writes an enlarged copy (x8) where the store puts copies; returns its path (also
+    // reported), or empty when it could not (the reason reported).
+    std::string exportCopy();
+    // Opens a document the user chose (a file, a picture dropped on the page); reports what
+    // went wrong. The change is saved like any other.
+    bool open(std::span<const std::uint8_t> bytes, const std::string& name);
+
+    // True when the artwork on screen is what the store holds (or would, once the write in
+    // flight ends well).
+    bool isSaved() const;
+    const std::string& name() const { return m_store.name; }
+
+private:
+    void noticeChanges(double now);
+    void startWrite();
+    // Reads the outcome of the write in flight, if it has ended (waiting for it when told),
+    // and reports a first failure. Returns the outcome, or nothing while the write runs.
+    std::optional<std::string> collectOutcome(bool wait);
+
+    vorlaneViewController& m_controller;
+    DocumentStore m_store;
+    std::function<void(const std::string&)> m_report;
+
+    std::uint64_t m_savedChanges = 0;         // the change count the store holds
+    std::uint64_t m_seenChanges = 0;          // the change count at the last tick
+    std::optional<std::uint64_t> m_writing;   // the change count being written
+    std::optional<std::uint64_t> m_failedAt;  // the change count the last failed write held
+    std::optional<double> m_firstUnsaved;     // when the oldest change not yet written was seen
+    double m_lastChange = 0;
+};
