@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop program's documents under Xvfb: the artwork survives a restart, a named file is
 # opened and created, --export writes an enlarged copy without a window, kill -9 while painting
-# and saving never leaves a document that fails to open.
+# and saving never leaves a document that fails to open, and a read-only state folder keeps the
+# program painting and says so once.
 #   bash tests/e2e/desktop_documents_e2e.sh /path/to/vorlane     (screenshots in $E2E_SHOTS)
 set -u
 E2E_NAME=desktop_documents_e2e
@@ -239,5 +240,50 @@ no_leftovers() {
 }
 check "temporary files of killed writers are gone after the next start" no_leftovers
 
+# --- A read-only state folder ---------------------------------------------------------------
+
+read_only_folder() {
+    local folder="$XDG_STATE_HOME/vorlane" before lines
+    before=$(md5sum <"$STATE_DOCUMENT")
+    chmod 555 "$folder"
+    # The superuser writes anyway: then the program runs as nobody.
+    RUN_AS=()
+    if touch "$folder/probe" 2>/dev/null; then
+        rm -f "$folder/probe"
+        chmod a+rx "$WORK" "$XDG_STATE_HOME"
+        chmod a+r "$STATE_DOCUMENT"
+        RUN_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    start_program || return 1
+    # The rows may already be red from the rounds above: rub each out, then paint it again, so
+    # that the cells change whatever they held.
+    local row
+    for row in 30 35 40 45; do
+        tap_item 2
+        drag 1 25 $((20 + row * 7)) 295 $((20 + row * 7)) 8
+        tap_item 1
+        drag 1 25 $((20 + row * 7)) 295 $((20 + row * 7)) 8
+        sleep 1.2
+    done
+    grab && keep read-only
+    expect_pixels "$RED" "strokes painted while saving fails" 100 "$(cell_y 30)" \
+        300 "$(cell_y 45)" || return 1
+    lines=$(grep -c "cannot save the artwork" "$WORK/program.err")
+    if [ "$lines" -ne 1 ] || [ "$(wc -l <"$WORK/program.err")" -ne 1 ]; then
+        say "    expected one line saying the artwork cannot be saved; stderr:"
+        sed 's/^/      /' "$WORK/program.err"
+        return 1
+    fi
+    grep -q "$folder/artwork.png" "$WORK/program.err" ||
+        { say "    the message does not name the document"; return 1; }
+    close_window || return 1
+    # The artwork could not be saved: the program says so with its status.
+    expect_exit 5 1 || return 1
+    RUN_AS=()
+    chmod 700 "$folder"
+    [ "$(md5sum <"$STATE_DOCUMENT")" = "$before" ] ||
+        { say "    the document changed"; return 1; }
+}
+check "a read-only state folder keeps the program painting and says so once" read_only_folder
 
 finish
