@@ -9,6 +9,7 @@
 
 #include "app/document_keeper.h"
 #include "app/inspection.h"
+#include "app/keys.h"
 #include "app/vorlaneAppDelegate.h"
 #include "document/document.h"
 #include "platform/application.h"
@@ -184,6 +185,8 @@ int runReplay(const Options& options, const render::Painter& painter) {
         },
     };
     ui::Host host(application);
+    const auto quit = [&host] { host.requestQuit(); };
+    connectInput(host, controller, {quit, quit, {}, {}});
     return replay::run(options.replayScript, options.scale > 0 ? options.scale : 1, clock, host,
                        painter, program);
 }
@@ -241,9 +244,18 @@ int runDesktop(const Options& options, const render::Painter& painter) {
     }
     ui::Host host(application);
     host.setChore([&keeper](double now, bool ending) { return keeper.tick(now, ending); });
+    const auto quit = [&host] { host.requestQuit(); };
+    connectInput(host, *launch.delegate->viewController,
+                 {quit, quit,
+                  [&keeper] {
+                      if (keeper.saveNow()) {
+                          report("saved the artwork in " + keeper.name());
+                      }
+                  },
+                  [&keeper] { keeper.exportCopy(); }});
     const std::string title =
         std::filesystem::path(path).filename().string() + " - " + kProgramTitle;
-    const int status = desktop::run(host, painter, options.scale > 0 ? options.scale : 2, title);
+    const int status = desktop::run(host, painter, options.scale, title);
     return status == 0 && !keeper.isSaved() ? 1 : status;
 }
 
@@ -283,6 +295,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* host = new ui::Host(*application);
+    // The browser keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E.
+    connectInput(*host, *launch->delegate->viewController, {});
     web::run(*host, kRegularFont, kBoldFont);
     return 0;
 #else

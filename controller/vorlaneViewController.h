@@ -78,6 +78,10 @@ public:
     void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
     void Perform_Pinch(const ui::PinchGestureRecognizer& recognizer);
+    // The pan's two steps, given the pan touch's position in the view it began in: the first
+    // remembers it, each next one moves the canvas's centre by the difference.
+    void panStart(ui::Point position);
+    void panStep(ui::Point position);
 
     // --- Views (owned by their parents; main by this controller) ---
     ui::View* main = nullptr;
@@ -165,8 +169,6 @@ private:
 
     // Tools and touches
     void chooseTool(int mode, void (vorlaneViewController::*showOptions)() = nullptr);
-    void panStart(ui::Point position);
-    void panStep(ui::Point position);
     void palettePick(ui::Point position);
     void openColorPicker();
     void closeColorPicker();

@@ -32,6 +32,14 @@ void Application::showAlert(std::unique_ptr<AlertView> alert) {
     setNeedsDisplay();
 }
 
+bool Application::pressAlertButton(int buttonIndex) {
+    if (m_alerts.empty() || buttonIndex < 0 || buttonIndex >= m_alerts.front()->numberOfButtons()) {
+        return false;
+    }
+    answerAlert(buttonIndex);
+    return true;
+}
+
 void Application::answerAlert(int buttonIndex) {
     std::unique_ptr<AlertView> alert = std::move(m_alerts.front());
     m_alerts.pop_front();

@@ -70,6 +70,10 @@ public:
     }
     void touchUp(int finger) { touchesUp(std::array{finger}); }
     void touchCancel(int finger) { touchesCancel(std::array{finger}); }
+    // Fingers that land on the bottom view of the screen whatever lies above it, and on nothing
+    // while an alert is shown: they press no control and answer no alert. The mouse's pan is
+    // made of them, so that the artwork follows the pointer point for point.
+    void touchesDownOnRootView(std::span<const TouchPoint> points);
     // A pinch that comes from a wheel or touchpad rather than two fingers.
     void pinchBegin(float scale);
     void pinchChange(float scale);
@@ -96,6 +100,9 @@ public:
     const AlertView* visibleAlert() const {
         return m_alerts.empty() ? nullptr : m_alerts.front().get();
     }
+    // Answers the alert on screen as a tap on its button N does (0 is the cancel button); false
+    // when no alert is shown or it has no such button.
+    bool pressAlertButton(int buttonIndex);
 
     // The number of fingers on the screen.
     int touchCount() const { return static_cast<int>(m_touches.size()); }
@@ -123,7 +130,10 @@ private:
     static void forwardToRecognizers(Touch& touch, Touch::Phase phase);
     TouchRecord* recordOf(const Touch* touch);
     void removeRecord(const Touch* touch);
-    void addTouch(const TouchPoint& point);
+    // Where a finger lands: the view under it, or the bottom view whatever lies above it.
+    enum class Landing { hitTest, rootView };
+    void addTouch(const TouchPoint& point, Landing landing);
+    void landTouches(std::span<const TouchPoint> points, Landing landing);
     // Ends touches: controls and the alert see each; view controllers get one event.
     void finishTouches(std::span<const int> fingers, Touch::Phase phase);
     // Cancels the view controllers' touches for good, as an alert comes up.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -59,8 +60,19 @@ void Host::mouseMove(Point screen) {
     m_mouse.moveTo(screen);
 }
 
-void Host::mouseWheel(float notches) {
-    m_mouse.wheel(notches);
+void Host::mouseWheel(float notches, Point screen) {
+    const int steps = m_mouse.wheelSteps(notches);
+    for (int step = 0; step < std::abs(steps); ++step) {
+        const float scale = steps > 0 ? MouseFingers::kZoomIn : MouseFingers::kZoomOut;
+        if (m_input.zoomAbout) {
+            m_input.zoomAbout(scale, screen);
+        } else {
+            m_mouse.pinch(scale);
+        }
+    }
+    if (steps != 0) {
+        m_application.setNeedsDisplay();
+    }
 }
 
 void Host::touchpadPinch(float scale) {
@@ -73,6 +85,22 @@ void Host::mouseCancel() {
 
 bool Host::isMouseDown(MouseButton button) const {
     return button == MouseButton::left ? m_mouse.isLeftDown() : m_mouse.isRightDown();
+}
+
+bool Host::key(const Key& key, bool repeated) {
+    // A command in the middle of a stroke or a pan would cut it in two.
+    if (m_application.touchCount() > 0 || !m_input.key) {
+        return false;
+    }
+    const bool taken = m_input.key(key, repeated);
+    if (taken) {
+        m_application.setNeedsDisplay();
+    }
+    return taken;
+}
+
+void Host::setInput(Input input) {
+    m_input = std::move(input);
 }
 
 void Host::setChore(Chore chore) {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 
 #include "platform/application.h"
+#include "platform/key.h"
 #include "platform/mouse.h"
 
 namespace ui {
@@ -32,6 +34,15 @@ public:
     // flush(), never while input is handled. It gets the clock's time and whether the program
     // may end before the next wake-up, and returns the time it wants to run again, or infinity.
     using Chore = std::function<double(double now, bool ending)>;
+    // What the program makes of the input that is not fingers; app/ supplies it.
+    struct Input {
+        // A key press (repeated: the key is held and the keyboard repeats it); returns whether
+        // the program took the key, so a backend leaves the others to its platform.
+        std::function<bool(const Key& key, bool repeated)> key;
+        // One zoom step by the factor about a point on screen, which stays where it is. Without
+        // it the wheel zooms about the artwork's centre like a pinch.
+        std::function<void(float scale, Point screen)> zoomAbout;
+    };
 
     explicit Host(Application& application);
     Application& application() { return m_application; }
@@ -49,16 +60,24 @@ public:
     // Our finger id for a touch the platform names: an SDL finger id, a DOM Touch.identifier.
     static int touchFinger(std::int64_t platformId);
 
-    // The mouse as fingers (see MouseFingers): the left button paints, the right one pans.
+    // The mouse as fingers (see MouseFingers): the left button paints and presses, the right
+    // one only pans.
     void mouseButton(MouseButton button, bool down, Point screen);
     void mouseMove(Point screen);
-    void mouseWheel(float notches);   // notches up (positive) zoom in
+    // Notches up (positive) zoom in, in equal steps about the pointer.
+    void mouseWheel(float notches, Point screen);
     void touchpadPinch(float scale);  // one whole pinch by this factor
     void mouseCancel();               // the window lost the pointer: release what is held
     bool isMouseDown(MouseButton button) const;
 
-    // Keys will come here, each calling the command a toolbar item or button calls.
+    // A key press; ignored while a finger or a mouse button is down. Returns whether the
+    // program took it.
+    bool key(const Key& key, bool repeated = false);
+    // The program asks to end (a key); the backend closes as its window's close box would.
+    void requestQuit() { m_quitRequested = true; }
+    bool isQuitRequested() const { return m_quitRequested; }
 
+    void setInput(Input input);
     void setChore(Chore chore);
 
     // Called on every wake-up, after the input; runs the completions due by now, then the chore.
@@ -78,7 +97,9 @@ public:
 private:
     Application& m_application;
     MouseFingers m_mouse;
+    Input m_input;
     Chore m_chore;
+    bool m_quitRequested = false;
 };
 
 }  // namespace ui

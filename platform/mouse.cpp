@@ -32,7 +32,7 @@ void MouseFingers::leftButton(bool down, Point screen) {
 void MouseFingers::rightButton(bool down, Point screen) {
     if (down && !m_rightDown) {
         m_rightDown = true;
-        m_application.touchesDown(panFingersAt(screen));
+        m_application.touchesDownOnRootView(panFingersAt(screen));
     } else if (!down && m_rightDown) {
         m_rightDown = false;
         m_application.touchesUp(kPanFingers);
@@ -59,11 +59,15 @@ void MouseFingers::cancel() {
     }
 }
 
-void MouseFingers::wheel(float notches) {
-    if (notches == 0 || !std::isfinite(notches)) {
-        return;
+int MouseFingers::wheelSteps(float notches) {
+    if (!std::isfinite(notches)) {
+        return 0;
     }
-    pinch(1.0f + kWheelStep * std::clamp(notches, -5.0f, 5.0f));
+    const float most = kMostWheelSteps;
+    const float turned = std::clamp(m_wheelLeft + notches, -most, most);
+    const float steps = std::trunc(turned);
+    m_wheelLeft = turned - steps;
+    return static_cast<int>(steps);
 }
 
 void MouseFingers::pinch(float scale) {

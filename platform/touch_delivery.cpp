@@ -141,18 +141,25 @@ void Application::removeRecord(const Touch* touch) {
     std::erase_if(m_touches, [&](const TouchRecord& r) { return r.touch.get() == touch; });
 }
 
-void Application::addTouch(const TouchPoint& point) {
+void Application::addTouch(const TouchPoint& point, Landing landing) {
     TouchRecord record;
     if (!m_alerts.empty()) {
         record.touch = std::make_unique<Touch>(point.finger, nullptr, point.screen);
-        record.owner = Owner::alert;
-        m_alerts.front()->touchBegan(point.finger, point.screen);
+        if (landing == Landing::hitTest) {
+            record.owner = Owner::alert;
+            m_alerts.front()->touchBegan(point.finger, point.screen);
+        }
         m_touches.push_back(std::move(record));
         return;
     }
-    View* hit = hitTest(point.screen);
+    View* hit = nullptr;
+    if (landing == Landing::hitTest) {
+        hit = hitTest(point.screen);
+    } else if (m_keyWindow != nullptr && !m_keyWindow->subviews().empty()) {
+        hit = m_keyWindow->subviews().front();
+    }
     record.touch = std::make_unique<Touch>(point.finger, hit, point.screen);
-    if (hit != nullptr && hit->handlesOwnTouches()) {
+    if (hit != nullptr && hit->handlesOwnTouches() && landing == Landing::hitTest) {
         record.owner = Owner::control;
     } else {
         // The responder chain: the nearest view up the tree that a controller owns.
@@ -173,6 +180,14 @@ void Application::addTouch(const TouchPoint& point) {
 }
 
 void Application::touchesDown(std::span<const TouchPoint> points) {
+    landTouches(points, Landing::hitTest);
+}
+
+void Application::touchesDownOnRootView(std::span<const TouchPoint> points) {
+    landTouches(points, Landing::rootView);
+}
+
+void Application::landTouches(std::span<const TouchPoint> points, Landing landing) {
     setNeedsDisplay();
     for (const TouchPoint& point : points) {
         if (findRecord(point.finger) != nullptr) {
@@ -181,7 +196,7 @@ void Application::touchesDown(std::span<const TouchPoint> points) {
     }
     std::vector<Touch*> added;
     for (const TouchPoint& point : points) {
-        addTouch(point);
+        addTouch(point, landing);
         TouchRecord& record = m_touches.back();
         if (record.owner == Owner::controller) {
             added.push_back(record.touch.get());

@@ -1,12 +1,14 @@
 // The desktop backend (SDL2): the program in a window.
-//  [x] Mouse: the left button paints, the right button pans, the wheel zooms (as fingers, Host).
+//  [x] Mouse: the left button paints and presses, the right button pans, the wheel zooms about
+//      the pointer (as fingers, Host).
 //  [x] Touch screen: SDL's fingers, each its own finger.
 //  [x] Touchpad pinch: SDL's two-finger gesture zooms.
 //  [x] Frames: drawn into the window surface only when something changed; a frame every 16 ms
 //      while a transition runs; blocked in SDL_WaitEvent when idle.
 //  [x] Screen kept on: SDL's screen saver off while the program asks for it.
 //  [x] The host's chore: woken up when it is due, and flushed when the window closes.
-//  [ ] Keys.
+//  [x] Keys: each named as ui::Key names it, with Ctrl; held keys repeat (Host, app/keys).
+//  [x] Window size: the largest whole scale whose window fits the display's usable height.
 #include "backends/desktop/desktop.h"
 
 #include <SDL.h>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/host.h"
@@ -50,6 +53,63 @@ Placement placementFor(int windowWidth, int windowHeight) {
             (static_cast<float>(windowHeight) - ui::Application::kScreenSize.height * scale) / 2};
 }
 
+// The key as the program names it, or nothing for a key it has no name for. Letters and digits
+// follow the keyboard's layout (SDL's key codes); with Alt or the system key held a key belongs
+// to the desktop.
+std::optional<ui::Key> keyOf(const SDL_Keysym& keysym) {
+    if ((keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0) {
+        return std::nullopt;
+    }
+    const SDL_Keycode code = keysym.sym;
+    std::string base;
+    if ((code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9)) {
+        base = static_cast<char>(code);
+    } else {
+        switch (code) {
+            case SDLK_ESCAPE:
+                base = "escape";
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                base = "return";
+                break;
+            case SDLK_LEFT:
+                base = "left";
+                break;
+            case SDLK_RIGHT:
+                base = "right";
+                break;
+            case SDLK_UP:
+                base = "up";
+                break;
+            case SDLK_DOWN:
+                base = "down";
+                break;
+            case SDLK_PLUS:
+            case SDLK_KP_PLUS:
+            case SDLK_EQUALS:  // the key that carries + where + needs Shift
+                base = "+";
+                break;
+            case SDLK_MINUS:
+            case SDLK_KP_MINUS:
+                base = "-";
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return ui::Key::pressed(base, (keysym.mod & KMOD_CTRL) != 0);
+}
+
+// The largest whole scale whose window fits in the usable height of the display, at least 1.
+int scaleForDisplay() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return 1;
+    }
+    return std::max(1, usable.h / static_cast<int>(ui::Application::kScreenSize.height));
+}
+
 class DesktopLoop {
 public:
     DesktopLoop(ui::Host& host, const render::Painter& painter, SDL_Window* window)
@@ -63,6 +123,7 @@ private:
     void handleMouseMotion(const SDL_MouseMotionEvent& motion);
     void handleFinger(const SDL_TouchFingerEvent& finger);
     void handleWheel(const SDL_MouseWheelEvent& wheel);
+    void handleKey(const SDL_KeyboardEvent& key);
     void present();
     void keepScreenOn(bool on);
     // How long to wait for input: -1 until it comes.
@@ -106,7 +167,7 @@ void DesktopLoop::run() {
     //    event comes, so an idle program uses no processor time; during a transition wake up
     //    for the next frame, and when the chore is due.
     // 4. Turn every waiting event into input for the program.
-    while (m_running) {
+    while (m_running && !m_host.isQuitRequested()) {
         const ui::Host::Frame frame = m_host.tick();
         if (frame.draw) {
             present();
@@ -121,7 +182,7 @@ void DesktopLoop::run() {
             continue;
         }
         handle(event);
-        while (m_running && SDL_PollEvent(&event)) {
+        while (m_running && !m_host.isQuitRequested() && SDL_PollEvent(&event)) {
             handle(event);
         }
     }
@@ -151,6 +212,9 @@ void DesktopLoop::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEWHEEL:
             handleWheel(event.wheel);
+            break;
+        case SDL_KEYDOWN:
+            handleKey(event.key);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -199,7 +263,14 @@ void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
 }
 
 void DesktopLoop::handleWheel(const SDL_MouseWheelEvent& wheel) {
-    m_host.mouseWheel(wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y));
+    const float notches = wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y);
+    m_host.mouseWheel(notches, mouseToScreen(wheel.mouseX, wheel.mouseY));
+}
+
+void DesktopLoop::handleKey(const SDL_KeyboardEvent& key) {
+    if (const std::optional<ui::Key> pressed = keyOf(key.keysym)) {
+        m_host.key(*pressed, key.repeat != 0);
+    }
 }
 
 void DesktopLoop::present() {
@@ -271,10 +342,11 @@ int run(ui::Host& host, const render::Painter& painter, int scale, const std::st
         SDL_Quit();
         return 1;
     }
+    const int windowScale = scale > 0 ? scale : scaleForDisplay();
     SDL_Window* window = SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        static_cast<int>(ui::Application::kScreenSize.width) * scale,
-        static_cast<int>(ui::Application::kScreenSize.height) * scale, SDL_WINDOW_RESIZABLE);
+        static_cast<int>(ui::Application::kScreenSize.width) * windowScale,
+        static_cast<int>(ui::Application::kScreenSize.height) * windowScale, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         std::fprintf(stderr, "vorlane: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();

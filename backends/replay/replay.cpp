@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -101,6 +102,16 @@ void button(Player& p, Arguments a) {
 }
 void alert(Player& p, Arguments a) {
     p.driver.tapAlertButton(parseInt(a[0]));
+}
+
+void key(Player& p, Arguments a) {
+    const std::optional<ui::Key> pressed = ui::Key::named(a[0]);
+    if (!pressed) {
+        throw Error("unknown key '" + a[0] +
+                    "': keys are a...z, 0...9, +, -, escape, return, left, right, up, down, "
+                    "each may follow ctrl+");
+    }
+    p.host().key(*pressed);
 }
 
 void pinch(Player& p, Arguments a) {
@@ -207,6 +218,7 @@ const Command kCommands[] = {
     {"item", 1, 1, "item N", item},
     {"button", 1, 1, "button NAME", button},
     {"alert", 1, 1, "alert N", alert},
+    {"key", 1, 1, "key NAME", key},
     {"shot", 1, 1, "shot FILE", shot},
     {"cells", 1, 1, "cells FILE", cells},
     {"state", 1, 1, "state FILE", state},
@@ -264,6 +276,9 @@ int run(const std::string& scriptPath, int scale, ui::ManualClock& clock, ui::Ho
         } catch (const FileFailure& failure) {
             std::cerr << scriptPath << ":" << number << ": " << failure.what() << '\n';
             fileFailed = true;
+        }
+        if (host.isQuitRequested()) {
+            break;  // a key asked the program to end, as closing the window would
         }
     }
     return fileFailed ? 1 : 0;

@@ -35,9 +35,10 @@ struct Program {
 
 // Runs a script of input lines against the program with no window, on a clock that moves only
 // when the script says so. It reads and writes only the files the script names. Returns 0 at
-// the end of the script; on a bad line prints "SCRIPT:LINE: message" to stderr and returns 2.
-// A file that cannot be saved or opened is no bad line: its message goes to stderr the same
-// way, the script goes on with the artwork as it was, and the run returns 1 at its end.
+// the end of the script, or at a key that asks the program to end; on a bad line prints
+// "SCRIPT:LINE: message" to stderr and returns 2. A file that cannot be saved or opened is no bad
+// line: its message goes to stderr the same way, the script goes on with the artwork as it was, and
+// the run returns 1 at its end.
 int run(const std::string& scriptPath, int scale, ui::ManualClock& clock, ui::Host& host,
         const render::Painter& painter, const Program& program);
 

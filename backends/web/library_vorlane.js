@@ -64,6 +64,29 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Calls handler(loop, ctrl, repeated) for every key pressed on the page, once the key's name
+  // (ui::Key's names without "ctrl+", where the browser's name differs) is written into name as
+  // ASCII, ending with 0; prevents the browser's own use of the key when the handler returns 1.
+  // Keys typed into a control of the page, with Alt, or that no ASCII name has are the page's.
+  vorlane_listen_keys__deps: ['$getWasmTableEntry'],
+  vorlane_listen_keys: function(handler, loop, name, capacity) {
+    const renamed = {Escape: 'escape', Enter: 'return', ArrowLeft: 'left', ArrowRight: 'right',
+                     ArrowUp: 'up', ArrowDown: 'down'};
+    const isPageControl = (target) => target instanceof Element &&
+        target.closest('button, a, input, select, textarea, label, [contenteditable]') !== null;
+    window.addEventListener('keydown', (event) => {
+      if (event.altKey || event.isComposing || isPageControl(event.target)) return;
+      const key = renamed[event.key] || event.key;
+      if (key.length >= capacity || !/^[\x21-\x7e]+$/.test(key)) return;
+      for (let i = 0; i < key.length; ++i) HEAPU8[name + i] = key.charCodeAt(i);
+      HEAPU8[name + key.length] = 0;
+      const ctrl = event.ctrlKey || event.metaKey ? 1 : 0;
+      if ({{{ makeDynCall('iiii', 'handler') }}}(loop, ctrl, event.repeat ? 1 : 0)) {
+        event.preventDefault();
+      }
+    });
+  },
+
   // The canvas's top left corner in the window, in CSS pixels.
   vorlane_canvas_origin: function(left, top) {
     const rect = Module['canvas'].getBoundingClientRect();

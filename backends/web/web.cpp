@@ -1,13 +1,15 @@
 // The browser backend (Emscripten): the program in the page's canvas.
 //  [x] Touches: every finger on the page, at its fractional position (a finger beside the
 //      canvas is a point beyond the screen's edge); fingers that change together in one call.
-//  [x] Mouse: the left button paints, the right button pans, the wheel zooms, a touchpad pinch
-//      (a wheel with ctrl) zooms; a drag leaving the canvas or the window still ends (Host).
+//  [x] Mouse: the left button paints and presses, the right button pans, the wheel zooms about
+//      the pointer, a touchpad pinch (a wheel with ctrl) zooms; a drag leaving the canvas or the
+//      window still ends (Host).
 //  [x] Frames: drawn only when something changed, into the canvas with putImageData; animation
 //      frames only while a transition runs; the page's size and pixel ratio set the scale.
 //  [x] Screen kept on: a screen wake lock where the browser has one.
 //  [x] The alert's fonts, in the packed files loaded before the first frame.
-//  [ ] Keys.
+//  [x] Keys: every key pressed on the page but in its controls, named as ui::Key names it; the
+//      browser keeps the keys the program does not take.
 // The page's side of these is in library_vorlane.js.
 #include "backends/web/web.h"
 
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -40,6 +43,11 @@ void vorlane_listen_touches(void (*handler)(void* loop, int type, int count), vo
 void vorlane_put_frame(const std::uint8_t* rgba, int width, int height);
 // Tells the page (and its tests) whether frames are still coming for a running transition.
 void vorlane_show_animating(bool animating);
+// Calls handler(loop, ctrl, repeated) for the keys pressed on the page, once the key's name is
+// written into name (ASCII, ending with 0, at most capacity bytes); a handler that returns 1
+// takes the key from the browser.
+void vorlane_listen_keys(int (*handler)(void* loop, int ctrl, int repeated), void* loop, char* name,
+                         int capacity);
 // The canvas's top left corner in the window, in CSS pixels.
 void vorlane_canvas_origin(double* left, double* top);
 // Holds or lets go of a screen wake lock, where the browser has one.
@@ -69,6 +77,7 @@ private:
 
     static EM_BOOL onFrame(double time, void* loop);
     static void onTouches(void* loop, int type, int count);
+    static int onKey(void* loop, int ctrl, int repeated);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* loop);
     static EM_BOOL onWheel(int type, const EmscriptenWheelEvent* event, void* loop);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* loop);
@@ -98,6 +107,8 @@ private:
     bool m_screenKeptOn = false;
     // Identifier, x, y of each finger of a touch event, written by the page.
     std::array<double, 3 * kMaxTouches> m_touches{};
+    // The name of the key pressed, written by the page.
+    std::array<char, 32> m_keyName{};
 };
 
 void WebLoop::start(const char* regularFont, const char* boldFont) {
@@ -109,6 +120,7 @@ void WebLoop::start(const char* regularFont, const char* boldFont) {
     }
     m_painter = render::Painter(m_text.get());
     vorlane_listen_touches(&onTouches, this, m_touches.data(), kMaxTouches);
+    vorlane_listen_keys(&onKey, this, m_keyName.data(), static_cast<int>(m_keyName.size()));
     emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, &onMouse);
     // Moves and releases outside the canvas still belong to a drag that began on it.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onMouse);
@@ -216,6 +228,18 @@ void WebLoop::handleTouches(int type, int count) {
     requestFrame();
 }
 
+int WebLoop::onKey(void* loop, int ctrl, int repeated) {
+    auto* self = static_cast<WebLoop*>(loop);
+    const std::optional<ui::Key> key = ui::Key::pressed(self->m_keyName.data(), ctrl != 0);
+    if (!key) {
+        return 0;
+    }
+    self->m_host.catchUp();
+    const bool taken = self->m_host.key(*key, repeated != 0);
+    self->requestFrame();
+    return taken ? 1 : 0;
+}
+
 EM_BOOL WebLoop::onMouse(int type, const EmscriptenMouseEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
     const bool dragging = self->isDragging();
@@ -285,7 +309,8 @@ void WebLoop::handleWheel(const EmscriptenWheelEvent& wheel) {
         const double notch = wheel.deltaMode == DOM_DELTA_PIXEL  ? 100
                              : wheel.deltaMode == DOM_DELTA_LINE ? 3
                                                                  : 1;
-        m_host.mouseWheel(static_cast<float>(-delta / notch));
+        m_host.mouseWheel(static_cast<float>(-delta / notch),
+                          toScreen(wheel.mouse.targetX, wheel.mouse.targetY));
     }
     requestFrame();
 }

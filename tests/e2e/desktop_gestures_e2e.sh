@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The desktop window under Xvfb driven like a user: a left-button stroke paints, the wheel zooms,
-# a right-button drag pans, and the new-artwork question is answered "Abbrechen", then "Ja".
+# The desktop window under Xvfb driven like a user: a left-button stroke paints, the wheel zooms
+# about the pointer, a right-button drag pans, and the new-artwork question is answered
+# "Abbrechen", then "Ja".
 #   bash tests/e2e/desktop_gestures_e2e.sh /path/to/vorlane     (screenshots in $E2E_SHOTS)
 set -u
 E2E_NAME=desktop_gestures_e2e
@@ -98,24 +99,29 @@ right_drag_pans() {
 check "a right-button drag on the grey background moves the artwork with the pointer" \
     right_drag_pans
 
-# The wheel zooms about the artwork's centre, now point (190, 245): one notch up makes the zoom
-# 7 x 1.1 = 7.7, so the left edge moves from point 50 to 190 - 20 x 7.7 = 36; one notch down
-# then makes it 7.7 x 0.9 = 6.93, left edge at 190 - 138.6 = 51.4.
+# The wheel zooms about the pointer, at point (193, 122) on the stroke: one notch up makes the
+# zoom 7 x 1.25 = 8.75 and keeps that point where it is, so the left edge moves from point 50 to
+# 193 - 143 x 1.25 = 14.25 and the top edge from 35 to 122 - 87 x 1.25 = 13.25. One notch down
+# brings the zoom and the edges back exactly.
 wheel_zooms() {
-    move_to 160 240
+    move_to 193 122
     xdotool click 4
-    wait_for_pixel 90 490 "$CANVAS" 5 wheel-in || return 1
-    expect_pixel 68 490 "$GREY" "left of the zoomed-in edge (point 34)" || return 1
-    expect_pixel 76 490 "$CANVAS" "right of the zoomed-in edge (point 38)" || return 1
-    # Cell (20, 12)'s centre is now at (190 + 0.5 x 7.7, 245 - 17.5 x 7.7) = (193.85, 110.25).
-    expect_pixel 388 220 "$RED" "the stroke, zoomed" || return 1
+    wait_for_pixel 80 490 "$CANVAS" 5 wheel-in || return 1
+    expect_pixels "$GREY" "beyond the zoomed-in edges (points 13.5 and 12.5)" 27 490 300 25 ||
+        return 1
+    expect_pixels "$CANVAS" "within the zoomed-in edges (points 15 and 14)" 30 490 300 28 ||
+        return 1
+    # Row 12 now runs from point 122 - 0.43 x 8.75 = 118.3 to 127.0: red at the pointer and
+    # just inside both ends of the row, canvas just outside.
+    expect_pixels "$RED" "the stroke under the pointer" 386 244 386 238 386 252 || return 1
+    expect_pixels "$CANVAS" "beside the zoomed stroke" 386 234 386 256 || return 1
     xdotool click 5
-    wait_for_pixel 101 490 "$GREY" 5 wheel-out || return 1
-    expect_pixel 106 490 "$CANVAS" "right of the zoomed-out edge (point 53)" || return 1
-    # ... and at (190 + 0.5 x 6.93, 245 - 17.5 x 6.93) = (193.5, 123.7).
-    expect_pixel 387 247 "$RED" "the stroke, zoomed out"
+    wait_for_pixel 99 490 "$GREY" 5 wheel-out || return 1
+    expect_pixels "$CANVAS" "inside the edges again" 100 490 320 70 || return 1
+    expect_pixel 320 69 "$GREY" "above the top edge again" || return 1
+    expect_pixel $(($(cell_x 20) + 60)) $(($(cell_y 12) + 40)) "$RED" "the stroke, back"
 }
-check "the wheel zooms in (up) and out (down) by a factor of 1.1 / 0.9 per notch" wheel_zooms
+check "the wheel zooms in and out by 1.25 about the point under the pointer" wheel_zooms
 
 # Rubber item, then the "new artwork" option button at point (200, 400) once it shows.
 open_new_artwork_alert() {

@@ -27,7 +27,8 @@ window_is_640x960() {
         return 1
     fi
 }
-check "the window is 640 x 960 pixels (320 x 480 points at scale 2)" window_is_640x960
+check "the window is 640 x 960 pixels: scale 2, the largest that fits the 1000 pixel high screen" \
+    window_is_640x960
 
 shot start
 # The picture fills the window exactly: grey up to every edge above the toolbar, black toolbar

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace ui {
+class Host;
+}
+class vorlaneViewController;
+
+// What keys do beyond the screen, where the backend offers it. A key whose entry is empty is no
+// key of the program's: the backend leaves it to its platform (the browser keeps its Ctrl+W).
+struct KeyExtras {
+    std::function<void()> quit;         // Ctrl+Q
+    std::function<void()> closeWindow;  // Ctrl+W
+    std::function<void()> save;         // Ctrl+S
+    std::function<void()> exportCopy;   // Ctrl+E
+};
+
+// Lets the keys and the mouse wheel reach the program. Each key calls the command its toolbar
+// item, option button or answer calls (see keys.cpp for the table); the wheel zooms about the
+// pointer.
+void connectInput(ui::Host& host, vorlaneViewController& controller, KeyExtras extras);
