@@ -379,4 +379,19 @@ TEST(ReplayDriverTest, StrangeButWellFormedInputRunsToTheEnd) {
     EXPECT_EQ(pngSize(folder.file("broken.png")), (std::pair<unsigned, unsigned>{320, 480}));
 }
 
+// The README's picture is what its committed script draws today.
+TEST(ReplayDriverTest, TheReadmePictureIsWhatItsScriptDraws) {
+    ScratchDirectory folder;
+    const std::string command = "cd '" + folder.path() + "' && mkdir docs && '" +
+                                VORLANE_BINARY_DIR + "/vorlane' --replay '" + VORLANE_SOURCE_DIR +
+                                "/tools/readme_screen.replay' --scale 2 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << readFile(folder.file("stderr.txt"));
+    const std::string drawn = readFile(folder.file("docs/screen.png"));
+    EXPECT_EQ(pngSize(folder.file("docs/screen.png")), (std::pair<unsigned, unsigned>{640, 960}));
+    EXPECT_TRUE(drawn == readFile(VORLANE_SOURCE_DIR "/docs/screen.png"))
+        << "docs/screen.png is out of date: run tools/make_readme_picture.sh";
+}
+
 }  // namespace
