@@ -1,11 +1,11 @@
 // Zoom and pan in the browser: two fingers pinch, three fingers pan, and on a computer the wheel
-// (ctrl+wheel: a touchpad pinch) zooms and the right button pans, while the left button paints
-// like one finger. The page itself never scrolls, zooms or selects under the fingers.
+// zooms about the pointer (ctrl+wheel, a touchpad pinch, about the grid's centre) and the right
+// button pans, while the left button paints like one finger. The page itself never scrolls, zooms or selects under the fingers.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { COLOR, GRID, VIEWPORTS, cellCenter, testSession } from './support.mjs';
+import { COLOR, GRID, SCREEN, VIEWPORTS, cellCenter, testSession } from './support.mjs';
 
 const session = testSession();
 const { withApp } = session;
@@ -232,59 +232,96 @@ test('the mouse paints like one finger', () => withApp(VIEWPORTS.desktop, async 
   });
 }));
 
-test('the right mouse button pans', () => withApp(VIEWPORTS.small, async (app) => {
-  // Pressed beside the grid, where the fingers' way is measured in screen points.
-  const from = app.css(BESIDE_GRID.lower);
-  await app.page.mouse.move(from.x, from.y);
-  await app.page.mouse.down({ button: 'right' });
-  await app.page.mouse.move(from.x - 11, from.y + 7, { steps: 2 });
-  await app.page.mouse.up({ button: 'right' });
-  await app.settle();
-  const start = startExtent(app);
-  const s = app.scale;
-  assert.deepEqual(await gridExtent(app, { x: 149, y: 232 }), {
-    left: start.left - 11 * s, right: start.right - 11 * s,
-    top: start.top + 7 * s, bottom: start.bottom + 7 * s,
-  });
-  assert.equal(await app.countColor(COLOR.startColor), 0, 'nothing painted');
-}));
-
-describe('the wheel zooms about the grid\'s centre', () => {
+describe('the right mouse button moves the grid as far as the pointer, wherever it starts', () => {
   const cases = [
-    // A notch is 100 pixels of deltaY; a touchpad pinch's deltaY is -100 ln(scale).
-    { name: 'a notch up zooms in', deltaY: -100, ctrl: false, scale: (dy) => 1 - 0.1 * dy / 100 },
-    { name: 'a notch down zooms out', deltaY: 100, ctrl: false, scale: (dy) => 1 - 0.1 * dy / 100 },
-    { name: 'a touchpad pinch (ctrl) zooms out', deltaY: 30, ctrl: true,
-      scale: (dy) => Math.exp(-dy / 100) },
+    { name: 'beside the grid', from: BESIDE_GRID.lower },
+    { name: 'on the grid', from: { x: 100, y: 200 } },
   ];
   for (const c of cases) {
     test(c.name, () => withApp(VIEWPORTS.small, async (app) => {
-      const centre = app.css({ x: 160, y: 225 });
-      await app.page.mouse.move(centre.x, centre.y);
-      // The emulated screen's pixel ratio scales what the page receives: read it there.
-      await app.page.evaluate(() => window.addEventListener('wheel', (event) => {
-        window.wheelDeltaY = event.deltaY;
-      }, { capture: true, passive: true }));
-      if (c.ctrl) await app.page.keyboard.down('Control');
-      await app.page.mouse.wheel(0, c.deltaY);
-      if (c.ctrl) await app.page.keyboard.up('Control');
+      const from = app.css(c.from);
+      await app.page.mouse.move(from.x, from.y);
+      await app.page.mouse.down({ button: 'right' });
+      await app.page.mouse.move(from.x - 11, from.y + 7, { steps: 2 });
+      await app.page.mouse.up({ button: 'right' });
       await app.settle();
+      const start = startExtent(app);
       const s = app.scale;
-      const scale = c.scale(await app.page.evaluate(() => window.wheelDeltaY));
-      const width = GRID.columns * GRID.zoom * scale;
-      const height = GRID.rows * GRID.zoom * scale;
-      const expected = {
-        left: (160 - width / 2) * s, right: (160 + width / 2) * s,
-        top: (225 - height / 2) * s, bottom: (225 + height / 2) * s,
-      };
-      const after = await gridExtent(app);
-      for (const edge of Object.keys(expected)) {
-        assert.ok(Math.abs(after[edge] - expected[edge]) <= 1,
-          `${edge}: ${after[edge]}, expected ${expected[edge]}`);
-      }
+      assert.deepEqual(await gridExtent(app, { x: 149, y: 232 }), {
+        left: start.left - 11 * s, right: start.right - 11 * s,
+        top: start.top + 7 * s, bottom: start.bottom + 7 * s,
+      });
+      assert.equal(await app.countColor(COLOR.startColor), 0, 'nothing painted');
+    }));
+  }
+});
+
+// The deltaY the page received for a wheel turn: the emulated screen's pixel ratio scales it.
+async function wheelDeltaY(app, deltaY, ctrl = false) {
+  await app.page.evaluate(() => window.addEventListener('wheel', (event) => {
+    window.wheelDeltaY = event.deltaY;
+  }, { capture: true, passive: true }));
+  if (ctrl) await app.page.keyboard.down('Control');
+  await app.page.mouse.wheel(0, deltaY);
+  if (ctrl) await app.page.keyboard.up('Control');
+  await app.settle();
+  return app.page.evaluate(() => window.wheelDeltaY);
+}
+
+// The grid's edges in framebuffer pixels after a zoom by the factor about a screen point.
+function zoomedExtent(app, factor, about) {
+  const s = app.scale;
+  const left = about.x - (about.x - GRID.left) * factor;
+  const top = about.y - (about.y - GRID.top) * factor;
+  return {
+    left: left * s, right: (left + GRID.columns * GRID.zoom * factor) * s,
+    top: top * s, bottom: (top + GRID.rows * GRID.zoom * factor) * s,
+  };
+}
+
+// The edges that lie on the screen are where expected.
+async function expectExtent(app, expected) {
+  const after = await gridExtent(app);
+  const inside = (edge) => expected[edge] > 0 &&
+    expected[edge] < (edge === 'left' || edge === 'right' ? SCREEN.width : SCREEN.height) * app.scale;
+  for (const edge of Object.keys(expected).filter(inside)) {
+    assert.ok(Math.abs(after[edge] - expected[edge]) <= 1,
+      `${edge}: ${after[edge]}, expected ${expected[edge]}`);
+  }
+}
+
+describe('the wheel zooms in equal steps about the point under the pointer', () => {
+  // A notch is 100 pixels of deltaY and zooms by 1.25 (up) or 0.8 (down); the page receives
+  // these turns halved, at its pixel ratio of 2.
+  const cases = [
+    { name: 'a notch up on the grid zooms in about it', deltaY: -200, at: { x: 100, y: 150 } },
+    { name: 'a notch down beside the grid zooms out about it', deltaY: 200, at: { x: 300, y: 60 } },
+  ];
+  for (const c of cases) {
+    test(c.name, () => withApp(VIEWPORTS.small, async (app) => {
+      const at = app.css(c.at);
+      await app.page.mouse.move(at.x, at.y);
+      const dy = await wheelDeltaY(app, c.deltaY);
+      const steps = Math.trunc(-dy / 100);
+      assert.notEqual(steps, 0, `a turn of ${dy} makes no step`);
+      const factor = steps > 0 ? 1.25 ** steps : 0.8 ** -steps;
+      await expectExtent(app, zoomedExtent(app, factor, c.at));
+      // A turn back the other way brings the grid back to where it was.
+      await wheelDeltaY(app, -c.deltaY);
+      assert.deepEqual(await gridExtent(app), startExtent(app));
       assert.equal(await app.pageZoom(), 1, 'the page itself is not zoomed');
     }));
   }
+
+  test('a touchpad pinch (a wheel with ctrl) zooms about the grid\'s centre',
+    () => withApp(VIEWPORTS.small, async (app) => {
+      const centre = app.css({ x: 160, y: 225 });
+      await app.page.mouse.move(centre.x, centre.y);
+      // Its deltaY is -100 ln(scale).
+      const dy = await wheelDeltaY(app, 30, true);
+      await expectExtent(app, zoomedExtent(app, Math.exp(-dy / 100), { x: 160, y: 225 }));
+      assert.equal(await app.pageZoom(), 1, 'the page itself is not zoomed');
+    }));
 });
 
 test('the page never scrolls, zooms or selects under the fingers',
