@@ -32,7 +32,7 @@ std::vector<std::uint8_t> documentPng(const vorlaneViewController& controller, i
 }
 
 DocumentKeeper::DocumentKeeper(vorlaneViewController& controller, DocumentStore store,
-                               std::function<void(const std::string&)> report)
+                               Report report)
     : m_controller(controller),
       m_store(std::move(store)),
       m_report(std::move(report)),
@@ -42,7 +42,7 @@ DocumentKeeper::DocumentKeeper(vorlaneViewController& controller, DocumentStore 
 DocumentKeeper::Restored DocumentKeeper::restore() {
     const DocumentStore::Stored stored = m_store.read();
     if (!stored.error.empty()) {
-        m_report("cannot read " + m_store.name + ": " + stored.error);
+        m_report({Notice::Kind::cannotRead, "cannot read " + m_store.name + ": " + stored.error});
         return Restored::unreadable;
     }
     if (!stored.bytes) {
@@ -50,12 +50,13 @@ DocumentKeeper::Restored DocumentKeeper::restore() {
     }
     const document::Result result = document::decode(*stored.bytes);
     if (!result.ok()) {
-        m_report("cannot open " + m_store.name + ": " + result.error);
+        m_report({Notice::Kind::cannotOpen, "cannot open " + m_store.name + ": " + result.error});
         return Restored::unopenable;
     }
     m_controller.showArtwork(result.cells);
     if (!result.note.empty()) {
-        m_report("opened " + m_store.name + " as its pixels show it: " + result.note);
+        m_report({Notice::Kind::openedAsPixels,
+                  "opened " + m_store.name + " as its pixels show it: " + result.note});
     }
     m_savedChanges = m_seenChanges = m_controller.artworkChanges;
     return Restored::shown;
@@ -120,12 +121,13 @@ std::optional<std::string> DocumentKeeper::collectOutcome(bool wait) {
         m_savedChanges = written;
         if (m_failedAt) {
             m_failedAt.reset();
-            m_report("the artwork is saved again in " + m_store.name);
+            m_report({Notice::Kind::savedAgain, "the artwork is saved again in " + m_store.name});
         }
     } else {
         if (!m_failedAt) {
-            m_report("cannot save the artwork in " + m_store.name + ": " + *outcome +
-                     "; painting goes on, and saving is tried again after the next change");
+            m_report({Notice::Kind::cannotSave,
+                      "cannot save the artwork in " + m_store.name + ": " + *outcome +
+                          "; painting goes on, and saving is tried again after the next change"});
         }
         m_failedAt = written;
     }
@@ -141,22 +143,23 @@ bool DocumentKeeper::saveNow() {
     const std::optional<std::string> outcome = collectOutcome(true);
     if (!outcome->empty() && wasFailing) {
         // The first failure was reported; a save the user asked for gets its answer anyway.
-        m_report("cannot save the artwork in " + m_store.name + ": " + *outcome);
+        m_report({Notice::Kind::cannotSave,
+                  "cannot save the artwork in " + m_store.name + ": " + *outcome});
     }
     return outcome->empty();
 }
 
 std::string DocumentKeeper::exportCopy() {
     if (!m_store.writeCopy) {
-        m_report("there is no place for a copy here");
+        m_report({Notice::Kind::cannotExport, "there is no place for a copy here"});
         return {};
     }
     std::string error;
     const std::string path = m_store.writeCopy(documentPng(m_controller, 8), error);
     if (path.empty()) {
-        m_report("cannot export the artwork: " + error);
+        m_report({Notice::Kind::cannotExport, "cannot export the artwork: " + error});
     } else {
-        m_report("exported the artwork to " + path);
+        m_report({Notice::Kind::exported, "exported the artwork to " + path});
     }
     return path;
 }
@@ -164,7 +167,8 @@ std::string DocumentKeeper::exportCopy() {
 bool DocumentKeeper::open(std::span<const std::uint8_t> bytes, const std::string& name) {
     const OpenOutcome outcome = openDocument(m_controller, bytes, name);
     if (!outcome.message.empty()) {
-        m_report(outcome.message);
+        m_report({outcome.opened ? Notice::Kind::openedAsPixels : Notice::Kind::cannotOpen,
+                  outcome.message});
     }
     return outcome.opened;
 }

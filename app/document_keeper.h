@@ -49,6 +49,22 @@ OpenOutcome openDocument(vorlaneViewController& controller, std::span<const std:
 // The artwork as a PNG document; with a scale above 1, enlarged that many times (1...64).
 std::vector<std::uint8_t> documentPng(const vorlaneViewController& controller, int scale);
 
+// What the keeper tells the user: its kind, for a page that words it in the page's language, and
+// the line as the desktop prints it.
+struct Notice {
+    enum class Kind {
+        cannotRead,      // the stored document cannot be read
+        cannotOpen,      // a document is no artwork this program can open
+        openedAsPixels,  // opened, but from its pixels: the exact colours were damaged or absent
+        cannotSave,      // a write failed: painting goes on, the next change tries again
+        savedAgain,      // a write succeeded after one had failed
+        exported,        // an enlarged copy is written
+        cannotExport,    // it is not
+    };
+    Kind kind;
+    std::string line;
+};
+
 // Keeps the artwork in its document: shows it at start and saves it after every change, from
 // the run loop's chore (see ui::Host::setChore), never while a touch is handled.
 //   1. A change to the cells (stroke, fill, undo, "Ja", open) is seen at the next tick.
@@ -65,8 +81,8 @@ public:
     static constexpr double kPoll = 0.05;
 
     // report tells the user one line (stderr on the desktop, a line on the page).
-    DocumentKeeper(vorlaneViewController& controller, DocumentStore store,
-                   std::function<void(const std::string&)> report);
+    using Report = std::function<void(const Notice&)>;
+    DocumentKeeper(vorlaneViewController& controller, DocumentStore store, Report report);
 
     // Shows the stored document, before the first frame; the undo snapshot stays as it is. When
     // it cannot be read or opened (reported) nothing changes, and the caller decides whether to
@@ -101,7 +117,7 @@ private:
 
     vorlaneViewController& m_controller;
     DocumentStore m_store;
-    std::function<void(const std::string&)> m_report;
+    Report m_report;
 
     std::uint64_t m_savedChanges = 0;         // the change count the store holds
     std::uint64_t m_seenChanges = 0;          // the change count at the last tick

@@ -19,6 +19,7 @@
 #include "render/text.h"
 
 #ifdef __EMSCRIPTEN__
+#include "backends/web/documents.h"
 #include "backends/web/web.h"
 #else
 #include <unistd.h>
@@ -111,7 +112,76 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+// How the page names the document in lines for developers (the console).
+constexpr const char* kBrowserDocument = "the browser's storage";
+
+// The page's line for each notice, in the program's language; the console gets the details.
+std::string pageNote(const Notice& notice) {
+    switch (notice.kind) {
+        case Notice::Kind::cannotRead:
+            return "Der Speicher des Browsers lässt sich nicht lesen: Das Bild wird nicht "
+                   "gespeichert.";
+        case Notice::Kind::cannotOpen:
+            return "Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.";
+        case Notice::Kind::openedAsPixels:
+            return "Geöffnet, so wie die Pixel es zeigen.";
+        case Notice::Kind::cannotSave:
+            return "Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern "
+                   "wird nach der nächsten Änderung wieder versucht.";
+        case Notice::Kind::savedAgain:
+            return "Das Bild ist wieder gespeichert.";
+        case Notice::Kind::exported:
+        case Notice::Kind::cannotExport:
+            return {};
+    }
+    return {};
+}
+
+// The artwork kept in the browser's storage, shown before the first frame and saved as it
+// changes; the page's buttons share, download and open it.
+//   1. Show what the page read from its storage. If the storage cannot be read, nothing is saved
+//      (a write could replace an artwork that is still there). A record that cannot be opened is
+//      kept under another name and a new artwork begins.
+//   2. Save from the host's chore; offer the page's buttons.
+void keepInBrowser(vorlaneViewController& controller, ui::Host& host) {
+    DocumentStore store{
+        kBrowserDocument,
+        [] {
+            web::StoredDocument stored = web::storedDocument();
+            return DocumentStore::Stored{std::move(stored.bytes), std::move(stored.error)};
+        },
+        [](std::vector<std::uint8_t> bytes) { web::storeDocument(bytes); },
+        [] { return web::storeOutcome(); },
+        [] {},  // a page cannot wait: the outcome is read at a later tick
+        nullptr,
+    };
+    auto* keeper = new DocumentKeeper(controller, std::move(store), [](const Notice& notice) {
+        std::printf("vorlane: %s\n", notice.line.c_str());
+        const std::string note = pageNote(notice);
+        if (!note.empty()) {
+            web::showNote(note);
+        }
+    });
+    const DocumentKeeper::Restored restored = keeper->restore();
+    if (restored == DocumentKeeper::Restored::unopenable) {
+        web::setStoredDocumentAside();
+        web::showNote(
+            "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein "
+            "neues Bild beginnt.");
+    }
+    if (restored != DocumentKeeper::Restored::unreadable) {
+        host.setChore([keeper](double now, bool ending) { return keeper->tick(now, ending); });
+    }
+    web::offerPageActions({
+        [&controller](int scale) { return documentPng(controller, scale); },
+        [keeper, &host](std::span<const std::uint8_t> bytes, const std::string& name) {
+            keeper->open(bytes, name);
+            host.setNeedsDisplay();  // no input marked the screen changed
+        },
+    });
+}
+#else
 constexpr const char* kProgramTitle = "Vorlane Pixel Artwork";
 // Ctrl+E's copy and --export without --export-scale: 320 x 480 pixels.
 constexpr int kCopyScale = 8;
@@ -227,7 +297,8 @@ int runDesktop(const Options& options, const render::Painter& painter) {
             return error.empty() ? copy : std::string();
         },
     };
-    DocumentKeeper keeper(*launch.delegate->viewController, std::move(store), report);
+    DocumentKeeper keeper(*launch.delegate->viewController, std::move(store),
+                          [](const Notice& notice) { report(notice.line); });
     const DocumentKeeper::Restored restored = keeper.restore();
     if (restored == DocumentKeeper::Restored::unreadable ||
         (restored == DocumentKeeper::Restored::unopenable && named)) {
@@ -295,6 +366,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* host = new ui::Host(*application);
+    keepInBrowser(*launch->delegate->viewController, *host);
     // The browser keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E.
     connectInput(*host, *launch->delegate->viewController, {});
     web::run(*host, kRegularFont, kBoldFont);

@@ -17,7 +17,7 @@ target_include_directories(vorlane_render SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web
 target_include_directories(vorlane_document SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 
 # The browser backend links the platform and the renderer, never the program.
-add_library(vorlane_web STATIC backends/web/web.cpp)
+add_library(vorlane_web STATIC backends/web/web.cpp backends/web/documents.cpp)
 vorlane_include_folder(WEB_INCLUDE backends/web)
 target_include_directories(vorlane_web PUBLIC ${WEB_INCLUDE})
 target_link_libraries(vorlane_web PUBLIC vorlane_platform vorlane_render)
@@ -33,6 +33,7 @@ foreach(target vorlane_platform vorlane_render vorlane_document vorlane_program 
 endforeach()
 
 set(VORLANE_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/backends/web/library_vorlane.js)
+set(VORLANE_WEB_JS_DOCUMENTS ${CMAKE_SOURCE_DIR}/backends/web/library_documents.js)
 file(GLOB VORLANE_WEB_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.png)
 
 # The alert's two faces, cut down to the characters the program could write: every character of
@@ -82,14 +83,18 @@ target_link_options(vorlane PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=0
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
-  # The page's side of the backend.
-  --js-library ${VORLANE_WEB_JS_LIBRARY}
+  # The page's side of the backend, and what of the program its buttons call.
+  # (SHELL: keeps each --js-library with its file: CMake drops repeated options.)
+  "SHELL:--js-library ${VORLANE_WEB_JS_LIBRARY}"
+  "SHELL:--js-library ${VORLANE_WEB_JS_DOCUMENTS}"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_vorlane_page_png,_vorlane_page_png_length,_vorlane_page_open"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts/fonts@/fonts")
 # The packed files and the page's side are taken in at link time: relink when one changes.
 set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_RESOURCES}
                                                           ${VORLANE_WEB_FONTS}
-                                                          ${VORLANE_WEB_JS_LIBRARY})
+                                                          ${VORLANE_WEB_JS_LIBRARY}
+                                                          ${VORLANE_WEB_JS_DOCUMENTS})
 add_dependencies(vorlane vorlane_web_fonts)
 
 # The page around the program.

@@ -8,12 +8,15 @@
 //      frames only while a transition runs; the page's size and pixel ratio set the scale.
 //  [x] Screen kept on: a screen wake lock where the browser has one.
 //  [x] The alert's fonts, in the packed files loaded before the first frame.
+//  [x] The host's chore: woken up when it is due, and flushed when the page is hidden (a
+//      phone's browser may drop a hidden page at any time).
 //  [x] Keys: every key pressed on the page but in its controls, named as ui::Key names it; the
 //      browser keeps the keys the program does not take.
 // The page's side of these is in library_vorlane.js.
 #include "backends/web/web.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -71,6 +74,7 @@ public:
     explicit WebLoop(ui::Host& host) : m_host(host) {}
 
     void start(const char* regularFont, const char* boldFont);
+    void requestFrame();
 
 private:
     using MouseButton = ui::Host::MouseButton;
@@ -82,9 +86,11 @@ private:
     static EM_BOOL onWheel(int type, const EmscriptenWheelEvent* event, void* loop);
     static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* loop);
     static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* loop);
+    static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* loop);
+    static void onChoreDue(void* loop);
 
     void frame();
-    void requestFrame();
+    void wakeChoreIn(double seconds);
     void layout();
     void handleTouches(int type, int count);
     void handleMouse(int type, const EmscriptenMouseEvent& mouse);
@@ -105,6 +111,7 @@ private:
     bool m_frameRequested = false;
     bool m_animating = false;
     bool m_screenKeptOn = false;
+    long m_choreTimeout = 0;  // the pending timeout that wakes the chore; 0: none
     // Identifier, x, y of each finger of a touch event, written by the page.
     std::array<double, 3 * kMaxTouches> m_touches{};
     // The name of the key pressed, written by the page.
@@ -128,6 +135,7 @@ void WebLoop::start(const char* regularFont, const char* boldFont) {
     emscripten_set_wheel_callback(kCanvas, this, EM_FALSE, &onWheel);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onResize);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onBlur);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, &onVisibility);
     layout();
     frame();  // the first frame at once, not a display refresh later
 }
@@ -143,11 +151,13 @@ void WebLoop::frame() {
     // 3. Draw if anything changed.
     // 4. Follow the program's wish to keep the screen on, and tell the page whether frames
     //    keep coming.
+    // 5. Come back when the chore wants to run again.
     m_frameRequested = false;
     const ui::Host::Frame next = m_host.tick();
     if (next.animating) {
         requestFrame();
     }
+    wakeChoreIn(next.wakeIn);
     if (next.draw) {
         m_painter.paint(m_host.application(), m_scale, m_framebuffer);
         vorlane_put_frame(m_framebuffer.rgba.data(), m_framebuffer.width, m_framebuffer.height);
@@ -168,6 +178,23 @@ void WebLoop::requestFrame() {
         m_frameRequested = true;
         emscripten_request_animation_frame(&onFrame, this);
     }
+}
+
+void WebLoop::wakeChoreIn(double seconds) {
+    if (m_choreTimeout != 0) {
+        emscripten_clear_timeout(m_choreTimeout);
+        m_choreTimeout = 0;
+    }
+    // A chore due within a day; the browser's timers do not reach much further anyway.
+    if (seconds < 86400) {
+        m_choreTimeout = emscripten_set_timeout(&onChoreDue, std::max(seconds, 0.0) * 1000, this);
+    }
+}
+
+void WebLoop::onChoreDue(void* loop) {
+    auto* self = static_cast<WebLoop*>(loop);
+    self->m_choreTimeout = 0;
+    self->requestFrame();
 }
 
 void WebLoop::layout() {
@@ -334,12 +361,29 @@ EM_BOOL WebLoop::onBlur(int, const EmscriptenFocusEvent*, void* loop) {
     return EM_FALSE;
 }
 
+EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* loop) {
+    // A hidden page may be dropped without another word: what waits is done now.
+    if (event->hidden) {
+        static_cast<WebLoop*>(loop)->m_host.flush();
+    }
+    return EM_FALSE;
+}
+
+// The one loop of the page, for calls from the page that are not input.
+WebLoop* g_loop = nullptr;
+
 }  // namespace
 
 void run(ui::Host& host, const char* regularFont, const char* boldFont) {
     // Lives as long as the page: the browser calls it back after main has returned.
-    auto* loop = new WebLoop(host);
-    loop->start(regularFont, boldFont);
+    g_loop = new WebLoop(host);
+    g_loop->start(regularFont, boldFont);
+}
+
+void wake() {
+    if (g_loop != nullptr) {
+        g_loop->requestFrame();
+    }
 }
 
 }  // namespace web

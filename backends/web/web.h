@@ -14,4 +14,8 @@ namespace web {
 // loaded before main put them; if they cannot be read, an alert shows without its words.
 void run(ui::Host& host, const char* regularFont, const char* boldFont);
 
+// Asks for a frame soon: for calls from the page outside input (a file opened with a button)
+// that may change what is shown.
+void wake();
+
 }  // namespace web

@@ -78,8 +78,10 @@ protected:
     // The keeper, made once the fake store holds what the test wants, and given the host's chore.
     DocumentKeeper& keeper() {
         if (!m_keeper) {
-            m_keeper.emplace(vc(), fake.store(),
-                             [this](const std::string& line) { reports.push_back(line); });
+            m_keeper.emplace(vc(), fake.store(), [this](const Notice& notice) {
+                reports.push_back(notice.line);
+                kinds.push_back(notice.kind);
+            });
             program.host().setChore(
                 [this](double now, bool ending) { return m_keeper->tick(now, ending); });
         }
@@ -118,6 +120,7 @@ protected:
     TestProgram program;
     FakeStore fake;
     std::vector<std::string> reports;
+    std::vector<Notice::Kind> kinds;
 
 private:
     std::optional<DocumentKeeper> m_keeper;
@@ -222,6 +225,8 @@ TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterTheNextCh
     ASSERT_EQ(fake.writes.size(), 3u);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], "the artwork is saved again in test.png");
+    EXPECT_EQ(kinds,
+              (std::vector<Notice::Kind>{Notice::Kind::cannotSave, Notice::Kind::savedAgain}));
     EXPECT_TRUE(keeper().isSaved());
     EXPECT_EQ(decodeLastWrite(), vc().artwork());
 }
@@ -302,12 +307,13 @@ TEST_F(DocumentKeeperTest, AStoredDocumentThatCannotBeOpenedIsReportedAndChanges
         std::optional<Bytes> stored;
         std::string readError;
         DocumentKeeper::Restored restored;
+        Notice::Kind kind;
         std::string report;
     } cases[] = {
-        {Bytes{1, 2, 3}, "", DocumentKeeper::Restored::unopenable,
+        {Bytes{1, 2, 3}, "", DocumentKeeper::Restored::unopenable, Notice::Kind::cannotOpen,
          "cannot open test.png: not a PNG file"},
         {std::nullopt, "Permission denied", DocumentKeeper::Restored::unreadable,
-         "cannot read test.png: Permission denied"},
+         Notice::Kind::cannotRead, "cannot read test.png: Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
@@ -316,11 +322,15 @@ TEST_F(DocumentKeeperTest, AStoredDocumentThatCannotBeOpenedIsReportedAndChanges
         store.stored = c.stored;
         store.readError = c.readError;
         std::vector<std::string> lines;
-        DocumentKeeper keeper(fresh.controller(), store.store(),
-                              [&](const std::string& line) { lines.push_back(line); });
+        std::vector<Notice::Kind> kinds;
+        DocumentKeeper keeper(fresh.controller(), store.store(), [&](const Notice& notice) {
+            lines.push_back(notice.line);
+            kinds.push_back(notice.kind);
+        });
         const std::vector<ui::Color> start = fresh.controller().artwork();
         EXPECT_EQ(keeper.restore(), c.restored);
         EXPECT_EQ(lines, std::vector<std::string>{c.report});
+        EXPECT_EQ(kinds, std::vector<Notice::Kind>{c.kind});
         EXPECT_EQ(fresh.controller().artwork(), start);
         EXPECT_TRUE(store.writes.empty());
     }

@@ -100,12 +100,13 @@ describe('three fingers move the grid by the fingers\' way', () => {
 // the grey background beyond the screen's edge.
 describe('a third finger beside the screen joins the pan', () => {
   const cases = [
-    { name: 'in the band below, right and up', third: { x: 160, y: 520 }, dx: 14, dy: -8 },
+    { name: 'in the band below, right and up', third: { x: 160, y: 500 }, dx: 14, dy: -8 },
     { name: 'in the band above, left and down', third: { x: 150, y: -40 }, dx: -10, dy: 12 },
   ];
   for (const c of cases) {
     test(c.name, () => withApp(VIEWPORTS.tall, async (app) => {
-      // A point is one CSS pixel here, and the canvas has 80 CSS pixels above and below it.
+      // A point is one CSS pixel here, and the canvas has 80 CSS pixels above and below it
+      // (the page's buttons take the bottom 50 of the band below).
       assert.deepEqual([app.rect.top, app.rect.width, app.rect.height], [80, 320, 480]);
       const fingers = { 1: BESIDE_GRID.left, 2: BESIDE_GRID.right, 3: c.third };
       for (const [id, point] of Object.entries(fingers)) await app.down({ [id]: point });

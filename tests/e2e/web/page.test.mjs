@@ -92,7 +92,9 @@ describe('on its side, a phone shows the screen as tall as it fits and asks to b
 
 test('the screenshot a person sees matches the framebuffer', () => withApp(VIEWPORTS.small,
   async (app) => {
-    // At ratio 2 and 320 CSS pixels the canvas maps one to one onto the screen's pixels.
+    // At ratio 2 and 320 CSS pixels the canvas maps one to one onto the screen's pixels. The
+    // page's menu button sits in a corner over the screen here: it is not the program's.
+    await app.page.evaluate(() => { document.getElementById('documents').hidden = true; });
     const shot = await app.page.screenshot({ type: 'png' });
     const [png] = await app.page.evaluate(async (bytes) => {
       const image = await createImageBitmap(new Blob([new Uint8Array(bytes)]));

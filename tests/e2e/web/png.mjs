@@ -1,5 +1,6 @@
 // Reads the program's own pictures in node: 8-bit RGB or RGBA PNG files, not interlaced, as the
 // resource generator writes them. Anything else is an error, so a changed picture format shows.
+// Writes plain RGBA pictures, as another program would, for the page to open.
 
 import fs from 'node:fs';
 import zlib from 'node:zlib';
@@ -38,7 +39,11 @@ function unfilter(data, height, stride, channels) {
 
 // { width, height, rgba } of a PNG file, rgba with four bytes a pixel, rows top to bottom.
 export function readPng(file) {
-  const bytes = fs.readFileSync(file);
+  return parsePng(fs.readFileSync(file), file);
+}
+
+// The same for the bytes of a PNG file; `file` names it in errors.
+export function parsePng(bytes, file = 'the PNG file') {
   if (!bytes.subarray(0, 8).equals(SIGNATURE)) throw new Error(`${file} is no PNG file`);
   let header = null;
   const compressed = [];
@@ -73,4 +78,42 @@ export function readPng(file) {
     pixels.copy(rgba, i * 4, i * channels, i * channels + channels);
   }
   return { width, height, rgba };
+}
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, body) {
+  const out = Buffer.alloc(12 + body.length);
+  out.writeUInt32BE(body.length, 0);
+  out.write(type, 4, 'latin1');
+  body.copy(out, 8);
+  out.writeUInt32BE(crc32(out.subarray(4, 8 + body.length)), 8 + body.length);
+  return out;
+}
+
+// The bytes of an 8-bit RGBA PNG file of these pixels (four bytes a pixel, rows top to bottom),
+// with no chunk but the critical ones.
+export function writePng(width, height, rgba) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // bits per component
+  header[9] = 6; // RGBA
+  const rows = Buffer.alloc(height * (4 * width + 1));
+  for (let y = 0; y < height; ++y) {
+    Buffer.from(rgba.buffer, rgba.byteOffset + y * 4 * width, 4 * width)
+      .copy(rows, y * (4 * width + 1) + 1);
+  }
+  return Buffer.concat([SIGNATURE, chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(rows)),
+    chunk('IEND', Buffer.alloc(0))]);
 }
