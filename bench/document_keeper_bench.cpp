@@ -47,7 +47,7 @@ void BM_SavingTick(benchmark::State& state) {
     TestProgram program;
     paintEveryCell(program.controller());
     Bytes written;
-    DocumentKeeper keeper(program.controller(), instantStore(written), [](const std::string&) {});
+    DocumentKeeper keeper(program.controller(), instantStore(written), [](const Notice&) {});
     for (auto _ : state) {
         ++program.controller().artworkChanges;
         keeper.tick(0, true);
@@ -62,7 +62,7 @@ void BM_OpenDocument(benchmark::State& state) {
     paintEveryCell(program.controller());
     const Bytes png = documentPng(program.controller(), 1);
     Bytes written;
-    DocumentKeeper keeper(program.controller(), instantStore(written), [](const std::string&) {});
+    DocumentKeeper keeper(program.controller(), instantStore(written), [](const Notice&) {});
     for (auto _ : state) {
         benchmark::DoNotOptimize(keeper.open(png, "bench.png"));
     }
@@ -98,7 +98,7 @@ void BM_FillEventAndTick(benchmark::State& state) {
     Bytes written;
     std::optional<DocumentKeeper> keeper;
     if (state.range(0) != 0) {
-        keeper.emplace(vc, instantStore(written), [](const std::string&) {});
+        keeper.emplace(vc, instantStore(written), [](const Notice&) {});
         program.host().setChore([&](double now, bool ending) { return keeper->tick(now, ending); });
     }
     const ui::Color colors[] = {ui::Color::rgb(1, 0, 0, 1), ui::Color::rgb(0, 0, 1, 1)};
