@@ -27,9 +27,12 @@ target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web)
 set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VORLANE_WEB_DIR})
 
 # Small beats fast here: the download is what a phone waits for.
-foreach(target vorlane_platform vorlane_render vorlane_document vorlane_program vorlane_app
-               vorlane_web vorlane)
+foreach(target vorlane_render vorlane_program vorlane_web vorlane)
   target_compile_options(${target} PRIVATE -O2)
+endforeach()
+# Reading pictures and documents runs at start and once a second at most: there size wins.
+foreach(target vorlane_platform vorlane_document vorlane_app)
+  target_compile_options(${target} PRIVATE -Oz)
 endforeach()
 
 set(VORLANE_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/backends/web/library_vorlane.js)

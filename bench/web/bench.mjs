@@ -8,7 +8,10 @@
 //   3. page load to first frame, against a bare Emscripten page that fills its canvas (built
 //      here from bare.c with emcc; goal: at most 1.3 times as long);
 //   4. the slowest single event, a bevel of the whole grid, inside the browser (goal: under
-//      2 ms), and the frame that shows it.
+//      2 ms), and the frame that shows it;
+//   5. with the CPU slowed 4 times (as on a slow phone), the slowest event and the slowest frame
+//      while a finger paints a stroke, and while a tap floods the whole grid (goal: each frame,
+//      its event included, at most 8 ms).
 //
 //   node bench/web/bench.mjs [BUILD_WEB_DIR] [--runs N]
 //
@@ -196,6 +199,82 @@ async function bevel(browser, url) {
   console.log(`  the frame that shows it  ${summary(frames)} (${pixelsX} x ${pixelsY} pixels)`);
 }
 
+// Times every touch listener of the window (the program listens there) and every animation
+// frame callback, so that an event and the frame that shows it can be added up.
+function timeEventsAndFrames() {
+  window.eventTimes = [];
+  const listen = EventTarget.prototype.addEventListener;
+  EventTarget.prototype.addEventListener = function (type, listener, options) {
+    if (this !== window || !type.startsWith('touch') || typeof listener !== 'function') {
+      return listen.call(this, type, listener, options);
+    }
+    return listen.call(this, type, function (event) {
+      const start = performance.now();
+      listener.call(this, event);
+      window.eventTimes.push(performance.now() - start);
+    }, options);
+  };
+  window.frameTimes = [];
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    const start = performance.now();
+    callback(time);
+    window.frameTimes.push(performance.now() - start);
+  });
+}
+
+const SLOWDOWN = 4;
+
+// Runs the body on a fresh page with the CPU slowed; returns the slowest event and the slowest
+// frame the body's input caused, and their sum.
+async function slowedDown(browser, url, body) {
+  const app = await App.open(browser, url, VIEWPORTS.phone, { initScript: timeEventsAndFrames });
+  try {
+    await app.settle();
+    await app.page.evaluate(() => { window.eventTimes = []; window.frameTimes = []; });
+    await app.cdp.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
+    await body(app);
+    await app.settle();
+    await app.cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const { eventTimes, frameTimes } =
+      await app.page.evaluate(() => ({ eventTimes: window.eventTimes, frameTimes: window.frameTimes }));
+    const event = Math.max(0, ...eventTimes);
+    const frame = Math.max(0, ...frameTimes);
+    return { event, frame, both: event + frame, events: eventTimes.length, frames: frameTimes.length };
+  } finally {
+    await app.close();
+  }
+}
+
+async function throttled(browser, url) {
+  console.log(`With the CPU slowed ${SLOWDOWN} times, phone upright (390 x 844 at ratio 3), ` +
+    `${runs} runs each`);
+  const stroke = [];
+  const flood = [];
+  for (let run = 0; run < runs; ++run) {
+    stroke.push(await slowedDown(browser, url, async (app) => {
+      // Across the grid and down again, one cell a move.
+      const path = [];
+      for (let column = 0; column < 40; ++column) path.push(cellCenter(column, 10 + (run % 40)));
+      await app.stroke(...path);
+    }));
+    flood.push(await slowedDown(browser, url, async (app) => {
+      await app.tapItem(ITEM.fill);
+      await app.tap(OPTION.icon_floodfill);
+      await app.tap(cellCenter(20, 30));
+    }));
+  }
+  const report = (name, results) => {
+    console.log(`  ${name}`);
+    console.log(`    slowest event              ${summary(results.map((r) => r.event))}`);
+    console.log(`    slowest frame              ${summary(results.map((r) => r.frame))}`);
+    console.log(`    slowest event + frame      ${summary(results.map((r) => r.both))}   ` +
+      'goal: at most 8 ms');
+  };
+  report('a stroke of 40 cells', stroke);
+  report('a flood fill of the whole grid', flood);
+}
+
 sizes();
 const served = await serveBuild();
 const bare = await startServer(bareSite(), { host: '127.0.0.1', port: 0 });
@@ -204,6 +283,7 @@ try {
   await transfer(browser);
   await firstFrames(browser, served.url, bare.url);
   await bevel(browser, served.url);
+  await throttled(browser, served.url);
 } finally {
   await browser.close();
   served.server.close();
