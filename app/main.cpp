@@ -6,6 +6,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/document_keeper.h"
 #include "app/inspection.h"
@@ -264,15 +267,26 @@ int runReplay(const Options& options, const render::Painter& painter) {
 // The desktop window, its artwork kept in a file.
 int runDesktop(const Options& options, const render::Painter& painter) {
     // 1. The document: the file named, else the one in the state folder.
-    // 2. Launch, and show the document before the first frame. A file that cannot be read, or
+    // 2. The window, which is on its way to the screen while the program launches.
+    // 3. Launch, and show the document before the first frame. A file that cannot be read, or
     //    that is named on the command line and cannot be opened, stops the program; one in the
-    //    state folder that cannot be opened is set aside.
-    // 3. Save after changes from the run loop, and once more when the window closes.
+    //    state folder that cannot be opened is set aside. What launching used for a while goes
+    //    back to the system.
+    // 4. Save after changes from the run loop, and once more when the window closes.
     const std::string path = documentPath(options);
     if (path.empty()) {
         return 1;
     }
     const bool named = !options.document.empty();
+    const std::string title =
+        std::filesystem::path(path).filename().string() + " - " + kProgramTitle;
+    std::string error;
+    const std::unique_ptr<desktop::Window> window =
+        desktop::Window::open(options.scale, title, error);
+    if (!window) {
+        report(error);
+        return 1;
+    }
     ui::SteadyClock clock;
     ui::Application application(clock, resourceDirectory());
     const Launch launch = launchApplication(application);
@@ -313,6 +327,10 @@ int runDesktop(const Options& options, const render::Painter& painter) {
         }
         report("it is kept as " + aside + "; a new artwork begins");
     }
+#ifdef __GLIBC__
+    // Decoding the pictures and the document freed buffers that would otherwise stay resident.
+    malloc_trim(0);
+#endif
     ui::Host host(application);
     host.setChore([&keeper](double now, bool ending) { return keeper.tick(now, ending); });
     const auto quit = [&host] { host.requestQuit(); };
@@ -324,10 +342,8 @@ int runDesktop(const Options& options, const render::Painter& painter) {
                       }
                   },
                   [&keeper] { keeper.exportCopy(); }});
-    const std::string title =
-        std::filesystem::path(path).filename().string() + " - " + kProgramTitle;
-    const int status = desktop::run(host, painter, options.scale, title);
-    return status == 0 && !keeper.isSaved() ? 1 : status;
+    window->run(host, painter);
+    return keeper.isSaved() ? 0 : 1;
 }
 
 // The desktop window, --export or, with --replay, the headless replay driver.
@@ -335,14 +351,13 @@ int runNative(const Options& options) {
     if (!options.exportPath.empty()) {
         return exportDocument(options);
     }
-    std::string error;
-    const std::unique_ptr<render::TextRenderer> text =
-        render::TextRenderer::load(kRegularFont, kBoldFont, error);
-    if (!text) {
+    // The fonts are read when the alert first shows; a missing one is still reported at start.
+    render::FontFiles fonts(kRegularFont, kBoldFont);
+    if (std::string error; !fonts.exist(error)) {
         report(error);
         return 1;
     }
-    const render::Painter painter(text.get());
+    const render::Painter painter(fonts);
     return options.replayScript.empty() ? runDesktop(options, painter)
                                         : runReplay(options, painter);
 }

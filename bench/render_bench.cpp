@@ -1,30 +1,55 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/alert.h"
 #include "render/painter.h"
+#include "render/region.h"
 #include "render/text.h"
 #include "tests/support/test_program.h"
 
 namespace {
 
-// Paints the program's screen at the desktop's default scale, over and over.
+const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kScale = 2;  // the desktop's default
+
+// On a machine shared with other work the fastest repetition says most about the code.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+// Paints the program's whole screen, over and over.
 void paintRepeatedly(benchmark::State& state, TestProgram& program,
                      const render::Painter& painter) {
     render::Framebuffer fb;
     for (auto _ : state) {
-        painter.paint(program.application, 2, fb);
+        painter.paint(program.application, kScale, fb);
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }
 
-// The whole start screen at the desktop's default scale. Goal: under 1 ms.
+// Draws what changed since the last frame into the frame kept from it, as a backend does.
+void drawFrame(ui::Application& application, const render::Painter& painter,
+               render::Framebuffer& fb) {
+    application.advance();
+    painter.paint(application, kScale, fb,
+                  render::regionOf(application.damage(), kScale, fb.width, fb.height));
+    application.didDisplay();
+}
+
+// The whole start screen. Goal: at most 0.3 ms.
 void BM_PaintStartScreen(benchmark::State& state) {
     TestProgram program;
     const render::Painter painter;
     paintRepeatedly(state, program, painter);
 }
-BENCHMARK(BM_PaintStartScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintStartScreen)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
 
 // A full artwork of painted cells, zoomed in: every cell is drawn.
 void BM_PaintFullArtwork(benchmark::State& state) {
@@ -36,23 +61,118 @@ void BM_PaintFullArtwork(benchmark::State& state) {
     const render::Painter painter;
     paintRepeatedly(state, program, painter);
 }
-BENCHMARK(BM_PaintFullArtwork)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFullArtwork)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
 
-// The new-artwork question over the screen, text included.
+// The whole screen with the new-artwork question over it, text included, as when the window
+// is drawn whole (a resize).
 void BM_PaintAlert(benchmark::State& state) {
-    std::string error;
-    auto text =
-        render::TextRenderer::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error);
-    if (!text) {
-        state.SkipWithError(error.c_str());
+    render::FontFiles fonts(kRegularFont, kBoldFont);
+    if (fonts.text() == nullptr) {
+        state.SkipWithError("the fonts cannot be read");
         return;
     }
     TestProgram program;
     program.controller().do_new();
-    const render::Painter painter(text.get());
+    const render::Painter painter(fonts);
     paintRepeatedly(state, program, painter);
 }
-BENCHMARK(BM_PaintAlert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintAlert)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+
+// The frame in which the new-artwork question comes up over the start screen: the screen is
+// dimmed and the panel drawn where they are, nothing beneath drawn again. Goal: at most 0.5 ms.
+void BM_QuestionComesUp(benchmark::State& state) {
+    render::FontFiles fonts(kRegularFont, kBoldFont);
+    if (fonts.text() == nullptr) {
+        state.SkipWithError("the fonts cannot be read");
+        return;
+    }
+    TestProgram program;
+    const render::Painter painter(fonts);
+    render::Framebuffer fb;
+    painter.paint(program.application, kScale, fb);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (const ui::AlertView* alert = program.application.visibleAlert()) {
+            program.tap(alert->buttonFrame(0).center());
+        }
+        program.wait(0.5);
+        drawFrame(program.application, painter, fb);
+        state.ResumeTiming();
+        program.controller().do_new();
+        drawFrame(program.application, painter, fb);
+        benchmark::DoNotOptimize(fb.rgba.data());
+    }
+}
+BENCHMARK(BM_QuestionComesUp)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+
+// A frame while the question stays: a finger goes down on one of its buttons and up elsewhere,
+// and only that button is drawn again.
+void BM_QuestionButtonPressed(benchmark::State& state) {
+    render::FontFiles fonts(kRegularFont, kBoldFont);
+    if (fonts.text() == nullptr) {
+        state.SkipWithError("the fonts cannot be read");
+        return;
+    }
+    TestProgram program;
+    const render::Painter painter(fonts);
+    program.controller().do_new();
+    render::Framebuffer fb;
+    painter.paint(program.application, kScale, fb);
+    program.application.didDisplay();
+    const ui::Point button = program.application.visibleAlert()->buttonFrame(1).center();
+    bool down = false;
+    for (auto _ : state) {
+        if (down) {
+            program.move(1, {button.x, 100});
+            program.up(1);
+        } else {
+            program.down(1, button);
+        }
+        down = !down;
+        drawFrame(program.application, painter, fb);
+        benchmark::DoNotOptimize(fb.rgba.data());
+    }
+}
+BENCHMARK(BM_QuestionButtonPressed)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
+
+// One stroke step that draws a 60-cell line across the artwork, and its frame: only those cells
+// are drawn. Goal, with the window's present: at most 0.05 ms.
+void BM_StrokeStepFrame(benchmark::State& state) {
+    TestProgram program;
+    vorlaneViewController& vc = program.controller();
+    const render::Painter painter;
+    render::Framebuffer fb;
+    painter.paint(program.application, kScale, fb);
+    program.application.didDisplay();
+    ui::Touch touch(1, vc.canvas, program.cellOnScreen(39, 59));
+    const ui::TouchSet touches({&touch});
+    const ui::Event event(touches);
+    bool red = true;
+    for (auto _ : state) {
+        // Each step changes the colour, so that every cell of the line changes.
+        vc.currentColor = red ? ui::Color::rgb(1, 0, 0, 1) : ui::Color::rgb(0, 0, 1, 1);
+        red = !red;
+        vc.alt = {0.5f, 0.5f};
+        vc.touchesMoved(touches, event);
+        drawFrame(program.application, painter, fb);
+        benchmark::DoNotOptimize(fb.rgba.data());
+    }
+}
+BENCHMARK(BM_StrokeStepFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest);
 
 }  // namespace

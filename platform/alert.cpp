@@ -1,5 +1,7 @@
 #include "platform/alert.h"
 
+#include "platform/damage.h"
+
 namespace ui {
 
 AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
@@ -40,20 +42,37 @@ std::optional<int> AlertView::buttonAt(Point screen) const {
     return std::nullopt;
 }
 
+template <class Step>
+void AlertView::press(Step step) {
+    const std::optional<int> before = m_press.highlighted();
+    step();
+    const std::optional<int> after = m_press.highlighted();
+    if (before == after || m_damageListener == nullptr) {
+        return;
+    }
+    for (const std::optional<int>& button : {before, after}) {
+        if (button) {
+            m_damageListener->screenNeedsDisplay(buttonFrame(*button));
+        }
+    }
+}
+
 void AlertView::touchBegan(int finger, Point screen) {
-    m_press.touchBegan(finger, buttonAt(screen));
+    press([&] { m_press.touchBegan(finger, buttonAt(screen)); });
 }
 
 void AlertView::touchMoved(int finger, Point screen) {
-    m_press.touchMoved(finger, buttonAt(screen));
+    press([&] { m_press.touchMoved(finger, buttonAt(screen)); });
 }
 
 std::optional<int> AlertView::touchEnded(int finger, Point screen) {
-    return m_press.touchEnded(finger, buttonAt(screen));
+    std::optional<int> button;
+    press([&] { button = m_press.touchEnded(finger, buttonAt(screen)); });
+    return button;
 }
 
 void AlertView::touchCancelled(int finger) {
-    m_press.touchCancelled(finger);
+    press([&] { m_press.touchCancelled(finger); });
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 namespace ui {
 
 class AlertView;
+class DamageListener;
 
 class AlertViewDelegate {
 public:
@@ -52,12 +53,20 @@ public:
     std::optional<int> touchEnded(int finger, Point screen);
     void touchCancelled(int finger);
 
+    // Learns which buttons a press redraws, while the alert is on screen.
+    void setDamageListener(DamageListener* listener) { m_damageListener = listener; }
+
 private:
+    // Runs a step of the press and redraws the buttons whose highlight it changed.
+    template <class Step>
+    void press(Step step);
+
     std::string m_title;
     std::string m_message;
     AlertViewDelegate* m_delegate;
     std::vector<std::string> m_buttonTitles;
     PressTracker m_press;
+    DamageListener* m_damageListener = nullptr;
 };
 
 }  // namespace ui

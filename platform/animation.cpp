@@ -45,21 +45,25 @@ void AnimationRecorder::willChange(View& view) {
 
 // --- Transitions and their completions -------------------------------------------------------
 
-void Animator::transition(View& view, double now, double duration,
-                          const std::function<void()>& animations, Completion completion) {
+std::vector<View*> Animator::transition(View& view, double now, double duration,
+                                        const std::function<void()>& animations,
+                                        Completion completion) {
     AnimationRecorder recorder(now);
     view.setAnimationRecorder(&recorder);
     if (animations) {
         animations();
     }
     view.setAnimationRecorder(nullptr);
+    std::vector<View*> moved;
     for (const AnimationRecorder::Change& change : recorder.changes()) {
         if (!(change.view->model() == change.model)) {
             change.view->animateFrom(change.shown, now, duration);
+            moved.push_back(change.view);
         }
     }
     push({now + duration, m_nextSequence++, std::move(completion)});
     m_animationsEnd = std::max(m_animationsEnd, now + duration);
+    return moved;
 }
 
 int Animator::runCompletions(double now) {
@@ -105,21 +109,15 @@ Animator::PendingCompletion Animator::pop() {
 void Application::transitionWithView(View& view, double duration, int,
                                      const std::function<void()>& animations,
                                      std::function<void(bool finished)> completion) {
-    m_animator.transition(view, now(), duration, animations, std::move(completion));
-    setNeedsDisplay();
+    startMoving(m_animator.transition(view, now(), duration, animations, std::move(completion)));
 }
 
 void Application::advance() {
-    // 1. Run the completions that are due.
-    // 2. Draw again after any of them, every frame of a transition, and the last one at its end.
-    if (m_animator.runCompletions(now()) > 0) {
-        setNeedsDisplay();
-    }
-    const bool animating = isAnimating();
-    if (animating || m_wasAnimating) {
-        setNeedsDisplay();
-    }
-    m_wasAnimating = animating;
+    // 1. Run the completions that are due; what they change reports its own damage.
+    // 2. Damage what the transitions moved since the last call, up to the last frame of each.
+    m_frameTime = now();
+    m_animator.runCompletions(m_frameTime);
+    damageMovingViews();
 }
 
 bool Application::isAnimating() const {

@@ -58,9 +58,10 @@ public:
     using Completion = std::function<void(bool finished)>;
 
     // Runs the block while the view's subtree is recorded, then moves every view it changed from
-    // what the screen showed to the new model state over [now, now + duration].
-    void transition(View& view, double now, double duration,
-                    const std::function<void()>& animations, Completion completion);
+    // what the screen showed to the new model state over [now, now + duration]. Returns those
+    // views.
+    std::vector<View*> transition(View& view, double now, double duration,
+                                  const std::function<void()>& animations, Completion completion);
     // Runs the completions of the transitions that have ended by `now`. Those queued while this
     // runs wait for the next call, so a chain of zero-length transitions cannot spin here.
     // Returns how many ran.

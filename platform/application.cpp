@@ -3,7 +3,9 @@
 namespace ui {
 
 Application::Application(Clock& clock, std::string resourceDirectory)
-    : m_clock(clock), m_images(std::move(resourceDirectory)) {}
+    : m_clock(clock), m_images(std::move(resourceDirectory)), m_frameTime(clock.now()) {
+    m_damage.addAll();
+}
 
 Application::~Application() = default;
 
@@ -28,8 +30,11 @@ void Application::showAlert(std::unique_ptr<AlertView> alert) {
         return;
     }
     cancelControllerTouches();
+    alert->setDamageListener(this);
     m_alerts.push_back(std::move(alert));
-    setNeedsDisplay();
+    if (m_alerts.size() == 1) {
+        m_damage.addAlert();  // a later one waits unseen behind it
+    }
 }
 
 bool Application::pressAlertButton(int buttonIndex) {
@@ -43,7 +48,8 @@ bool Application::pressAlertButton(int buttonIndex) {
 void Application::answerAlert(int buttonIndex) {
     std::unique_ptr<AlertView> alert = std::move(m_alerts.front());
     m_alerts.pop_front();
-    setNeedsDisplay();
+    alert->setDamageListener(nullptr);
+    m_damage.addAll();  // the dimming goes
     if (AlertViewDelegate* delegate = alert->delegate()) {
         delegate->clickedButtonAtIndex(*alert, buttonIndex);
     }

@@ -11,6 +11,7 @@
 #include "platform/alert.h"
 #include "platform/animation.h"
 #include "platform/clock.h"
+#include "platform/damage.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
 #include "platform/touch.h"
@@ -24,10 +25,10 @@ class ViewController;
 class Window;
 
 // The run loop's state: the key window, touches in flight, running transitions and their
-// completions, the alert on screen, and whether the screen must be drawn again. Backends feed it
-// input and time and draw when needsDisplay() says so; nothing here waits or draws. Touch routing
-// is in touch_delivery.cpp, transitions in animation.cpp.
-class Application {
+// completions, the alert on screen, and what part of the screen must be drawn again. Backends
+// feed it input and time and draw what damage() says; nothing here waits or draws. Touch routing
+// is in touch_delivery.cpp, transitions in animation.cpp, the damage in damage.cpp.
+class Application : public DamageListener {
 public:
     static constexpr Size kScreenSize{320, 480};
     static constexpr float kStatusBarHeight = 20;
@@ -79,15 +80,25 @@ public:
     void pinchChange(float scale);
     void pinchEnd();
 
-    // 2. Time: runs the completions of transitions that have ended by now.
+    // 2. Time: runs the completions of transitions that have ended by now and damages what the
+    //    running transitions moved since the last call.
     void advance();
     // True while a transition is still moving something on screen or its completion has yet to run.
     bool isAnimating() const;
 
-    // 3. Drawing: set by anything that may change the picture, cleared once drawn.
-    bool needsDisplay() const { return m_needsDisplay; }
-    void setNeedsDisplay() { m_needsDisplay = true; }
-    void didDisplay() { m_needsDisplay = false; }
+    // 3. Drawing: what changed since the last frame shown, collected as it changes, cleared once
+    //    drawn. A frame shows the screen at frameTime(), the time of the last advance().
+    const Damage& damage() const { return m_damage; }
+    bool needsDisplay() const { return !m_damage.isEmpty(); }
+    // Everything is drawn anew, as when the backend lost its pixels.
+    void setNeedsDisplay() { m_damage.addAll(); }
+    void didDisplay() { m_damage.clear(); }
+    double frameTime() const { return m_frameTime; }
+
+    // What the views report (DamageListener).
+    void viewNeedsDisplay(const View& view, Rect local) override;
+    void viewMoves(const View& view) override;
+    void screenNeedsDisplay(Rect screen) override;
 
     // The block sets the end state at once; the screen moves to it over the duration; the
     // completion runs once, later, from advance().
@@ -142,15 +153,25 @@ private:
     // Takes the alert off the screen and tells its delegate which button was tapped.
     void answerAlert(int buttonIndex);
 
+    // A view a transition moves, and where it stood on screen at the last advance().
+    struct MovingView {
+        View* view;
+        Rect shown;
+    };
+    void startMoving(const std::vector<View*>& views);
+    // Damages where each moving view stood and where it stands now; forgets those that stopped.
+    void damageMovingViews();
+
     Clock& m_clock;
     ImageLibrary m_images;
     Window* m_keyWindow = nullptr;
     bool m_statusBarHidden = false;
     bool m_idleTimerDisabled = false;
-    bool m_needsDisplay = true;
+    Damage m_damage;
+    double m_frameTime;
     std::vector<TouchRecord> m_touches;  // in the order the fingers went down
     Animator m_animator;
-    bool m_wasAnimating = false;
+    std::vector<MovingView> m_moving;
     std::deque<std::unique_ptr<AlertView>> m_alerts;
 };
 

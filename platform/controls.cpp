@@ -1,30 +1,59 @@
 #include "platform/controls.h"
 
+#include <algorithm>
+
 #include "platform/touch.h"
 
 namespace ui {
 
+void ImageView::setImage(std::shared_ptr<const Image> image) {
+    if (image != m_image) {
+        m_image = std::move(image);
+        setNeedsDisplay();
+    }
+}
+
+template <class Step>
+void Control::press(Step step) {
+    const std::optional<int> before = m_press.highlighted();
+    step();
+    const std::optional<int> after = m_press.highlighted();
+    if (before == after) {
+        return;
+    }
+    for (const std::optional<int>& target : {before, after}) {
+        if (target) {
+            setNeedsDisplayInRect(targetFrame(*target));
+        }
+    }
+}
+
 void Control::touchBegan(const Touch& touch) {
-    m_press.touchBegan(touch.finger(), targetAt(touch.locationInView(this)));
+    press([&] { m_press.touchBegan(touch.finger(), targetAt(touch.locationInView(this))); });
 }
 
 void Control::touchMoved(const Touch& touch) {
-    m_press.touchMoved(touch.finger(), targetAt(touch.locationInView(this)));
+    press([&] { m_press.touchMoved(touch.finger(), targetAt(touch.locationInView(this))); });
 }
 
 void Control::touchEnded(const Touch& touch) {
-    if (const auto target =
-            m_press.touchEnded(touch.finger(), targetAt(touch.locationInView(this)))) {
+    std::optional<int> target;
+    press(
+        [&] { target = m_press.touchEnded(touch.finger(), targetAt(touch.locationInView(this))); });
+    if (target) {
         fire(*target);
     }
 }
 
 void Control::touchCancelled(const Touch& touch) {
-    m_press.touchCancelled(touch.finger());
+    press([&] { m_press.touchCancelled(touch.finger()); });
 }
 
 void Button::setBackgroundImage(std::shared_ptr<const Image> image, ControlState) {
-    m_backgroundImage = std::move(image);
+    if (image != m_backgroundImage) {
+        m_backgroundImage = std::move(image);
+        setNeedsDisplay();
+    }
 }
 
 void Button::addTarget(Action action, ControlEvent) {
@@ -70,8 +99,18 @@ void Toolbar::setBarStyle(BarStyle style) {
 }
 
 void Toolbar::setItems(std::vector<std::unique_ptr<BarButtonItem>> items) {
+    // The pictures may stand out of the bar: where the old ones were and the new ones are.
+    damageItems();
     m_items = std::move(items);
     forgetPress();
+    damageItems();
+}
+
+void Toolbar::damageItems() {
+    setNeedsDisplay();
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+        setNeedsDisplayInRect(targetFrame(i));
+    }
 }
 
 Rect Toolbar::itemFrame(int index) const {
@@ -94,6 +133,22 @@ Rect Toolbar::itemFrame(int index) const {
         x += width;
     }
     return {};
+}
+
+Rect Toolbar::targetFrame(int target) const {
+    const Rect frame = itemFrame(target);
+    const auto& image = m_items[static_cast<std::size_t>(target)]->image();
+    if (!image) {
+        return frame;
+    }
+    // The picture is centred in the item (the renderer rounds its corner to a whole point).
+    const auto width = static_cast<float>(image->width);
+    const auto height = static_cast<float>(image->height);
+    const float left = std::min(frame.x, frame.x + (frame.width - width) / 2 - 1);
+    const float top = std::min(frame.y, frame.y + (frame.height - height) / 2 - 1);
+    const float right = std::max(frame.x + frame.width, left + width + 2);
+    const float bottom = std::max(frame.y + frame.height, top + height + 2);
+    return {left, top, right - left, bottom - top};
 }
 
 std::optional<int> Toolbar::targetAt(Point local) const {

@@ -17,10 +17,10 @@ class Touch;
 // beneath.
 class ImageView : public View {
 public:
-    explicit ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
+    explicit ImageView(Rect frame) : View(frame, Kind::image) { setUserInteractionEnabled(false); }
 
     const std::shared_ptr<const Image>& image() const { return m_image; }
-    void setImage(std::shared_ptr<const Image> image) { m_image = std::move(image); }
+    void setImage(std::shared_ptr<const Image> image);
 
 private:
     std::shared_ptr<const Image> m_image;
@@ -33,7 +33,7 @@ enum class ControlEvent { touchUpInside = 64 };
 // it by lifting over it.
 class Control : public View {
 public:
-    explicit Control(Rect frame) : View(frame) {}
+    Control(Rect frame, Kind kind) : View(frame, kind) {}
 
     bool handlesOwnTouches() const final { return true; }
     void touchBegan(const Touch& touch) final;
@@ -44,6 +44,8 @@ public:
 protected:
     // The target at the point in the control's own coordinates, if any.
     virtual std::optional<int> targetAt(Point local) const = 0;
+    // Where the target is drawn, in the control's own coordinates: what its highlight changes.
+    virtual Rect targetFrame(int target) const = 0;
     // Called when a finger that pressed the target lifts over it.
     virtual void fire(int target) = 0;
     // The pressed target while its finger is over it.
@@ -51,6 +53,10 @@ protected:
     void forgetPress() { m_press.reset(); }
 
 private:
+    // Runs a step of the press and redraws the targets whose highlight it changed.
+    template <class Step>
+    void press(Step step);
+
     PressTracker m_press;
 };
 
@@ -59,7 +65,7 @@ class Button : public Control {
 public:
     using Action = std::function<void()>;
 
-    explicit Button(Rect frame) : Control(frame) {}
+    explicit Button(Rect frame) : Control(frame, Kind::button) {}
 
     void setBackgroundImage(std::shared_ptr<const Image> image, ControlState state);
     const std::shared_ptr<const Image>& backgroundImage() const { return m_backgroundImage; }
@@ -70,6 +76,7 @@ public:
 private:
     // The whole button is target 0.
     std::optional<int> targetAt(Point local) const override;
+    Rect targetFrame(int) const override { return bounds(); }
     void fire(int target) override;
 
     std::shared_ptr<const Image> m_backgroundImage;
@@ -105,7 +112,7 @@ public:
     static constexpr float kMargin = 6;
     static constexpr float kItemWidth = 40;
 
-    explicit Toolbar(Rect frame) : Control(frame) {}
+    explicit Toolbar(Rect frame) : Control(frame, Kind::toolbar) {}
 
     void setBarStyle(BarStyle style);
     BarStyle barStyle() const { return m_barStyle; }
@@ -119,6 +126,10 @@ public:
 private:
     // The item under the point; a flexible space is none.
     std::optional<int> targetAt(Point local) const override;
+    // The item's frame and its picture, which keeps its size in points and may stand out of it.
+    Rect targetFrame(int target) const override;
+    // Redraws the bar and every item's picture.
+    void damageItems();
     void fire(int target) override;
 
     BarStyle m_barStyle = BarStyle::normal;

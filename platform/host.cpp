@@ -108,19 +108,21 @@ void Host::setChore(Chore chore) {
 }
 
 Host::Frame Host::tick() {
-    // 1. Run the completions that are due; while a transition runs this marks the screen changed.
+    // 1. Run the completions that are due and damage what the running transitions moved.
     // 2. Ask whether more frames are wanted before anything is drawn: a transition that ends
     //    while this frame is drawn still needs the next frame to show its end.
     // 3. Run the chore, which sees the input and completions of this wake-up.
     m_application.advance();
     const Frame frame{m_application.needsDisplay(), m_application.isAnimating(),
-                      m_application.isIdleTimerDisabled(), std::numeric_limits<double>::infinity()};
+                      m_application.isIdleTimerDisabled(), std::numeric_limits<double>::infinity(),
+                      &m_application.damage()};
     if (!m_chore) {
         return frame;
     }
     const double now = m_application.now();
     const double due = m_chore(now, false);
-    return {frame.draw, frame.animating, frame.keepScreenOn, std::max(due - now, 0.0)};
+    return {frame.draw, frame.animating, frame.keepScreenOn, std::max(due - now, 0.0),
+            frame.damage};
 }
 
 void Host::catchUp() {

@@ -16,8 +16,9 @@ namespace ui {
 //   1. it turns what happened into the input calls below, in screen points (320 x 480, origin
 //      top left);
 //   2. it calls tick(), which runs what is due by now and says what to do next;
-//   3. if the frame says draw: render::Painter::paint(application(), scale, framebuffer), show
-//      the pixels, frameShown();
+//   3. if the frame says draw: render::Painter::paint(application(), scale, framebuffer,
+//      region) repaints what the frame's damage covers (render::Region), the backend shows those
+//      pixels, then calls frameShown();
 //   4. it sleeps until the next input or, while the frame says animating, the next frame, and
 //      no longer than the frame's wakeIn.
 class Host {
@@ -25,10 +26,11 @@ public:
     using TouchPoint = Application::TouchPoint;
     enum class MouseButton { left, right };
     struct Frame {
-        bool draw;          // something changed since the last frame shown
-        bool animating;     // come back soon: a transition moves or its completion is due
-        bool keepScreenOn;  // the program asks that the screen neither dims nor locks
-        double wakeIn;      // seconds until the chore wants to run again; infinity: never
+        bool draw;             // something changed since the last frame shown
+        bool animating;        // come back soon: a transition moves or its completion is due
+        bool keepScreenOn;     // the program asks that the screen neither dims nor locks
+        double wakeIn;         // seconds until the chore wants to run again; infinity: never
+        const Damage* damage;  // what changed, in screen points; valid until frameShown()
     };
     // Work that waits for a quiet moment, such as saving the artwork: it runs from tick() and
     // flush(), never while input is handled. It gets the clock's time and whether the program
@@ -80,7 +82,8 @@ public:
     void setInput(Input input);
     void setChore(Chore chore);
 
-    // Called on every wake-up, after the input; runs the completions due by now, then the chore.
+    // Called on every wake-up, after the input; runs the completions due by now, collects what
+    // the running transitions moved, then runs the chore.
     Frame tick();
     // For input that arrives between wake-ups (a browser calls back for each event): runs the
     // completions due by now, so that the input meets the program as it should be by now. The

@@ -188,7 +188,6 @@ void Application::touchesDownOnRootView(std::span<const TouchPoint> points) {
 }
 
 void Application::landTouches(std::span<const TouchPoint> points, Landing landing) {
-    setNeedsDisplay();
     for (const TouchPoint& point : points) {
         if (findRecord(point.finger) != nullptr) {
             touchCancel(point.finger);  // a finger cannot go down twice; end the old one first
@@ -209,7 +208,6 @@ void Application::landTouches(std::span<const TouchPoint> points, Landing landin
 }
 
 void Application::touchesMove(std::span<const TouchPoint> points) {
-    setNeedsDisplay();
     std::vector<Touch*> claimedBefore;
     for (const TouchRecord& r : m_touches) {
         if (isClaimed(*r.touch)) {
@@ -261,7 +259,6 @@ void Application::touchesMove(std::span<const TouchPoint> points) {
 }
 
 void Application::finishTouches(std::span<const int> fingers, Touch::Phase phase) {
-    setNeedsDisplay();
     std::vector<Touch*> finished;
     std::vector<Touch*> forControllers;
     std::optional<int> alertAnswer;
@@ -364,21 +361,18 @@ PinchGestureRecognizer* Application::externalPinchRecognizer() const {
 void Application::pinchBegin(float scale) {
     if (auto* pinch = externalPinchRecognizer(); pinch != nullptr && m_alerts.empty()) {
         pinch->beginExternal(scale);
-        setNeedsDisplay();
     }
 }
 
 void Application::pinchChange(float scale) {
     if (auto* pinch = externalPinchRecognizer(); pinch != nullptr && m_alerts.empty()) {
         pinch->changeExternal(scale);
-        setNeedsDisplay();
     }
 }
 
 void Application::pinchEnd() {
     if (auto* pinch = externalPinchRecognizer()) {
         pinch->endExternal();
-        setNeedsDisplay();
     }
 }
 

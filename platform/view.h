@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,19 +11,26 @@
 
 namespace ui {
 
+class DamageListener;
 class GestureRecognizer;
 class Touch;
 class ViewController;
 
 // A rectangle in the view tree. A view owns its subviews; they are drawn in the order added, the
 // last on top. The model state is what the code set; the presentation state is what the screen
-// shows while a transition moves the view towards its model state.
+// shows while a transition moves the view towards its model state. Every change that alters the
+// picture is reported to the damage listener at the root of the tree.
+//
+// The artwork is thousands of views, so a view keeps only what drawing needs; the rest (name,
+// controller, gesture recognisers, listener) lives apart, made when first set.
 class View {
 public:
     // Alpha below which a view counts as invisible to touches.
     static constexpr float kMinimumTouchAlpha = 0.01f;
+    // What the renderer draws for a view besides its background, told without a type test.
+    enum class Kind : std::uint8_t { plain, image, button, toolbar };
 
-    explicit View(Rect frame);
+    explicit View(Rect frame) : View(frame, Kind::plain) {}
     virtual ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -32,15 +39,22 @@ public:
     Rect frame() const;
     void setFrame(Rect frame);
     Point center() const { return m_model.center; }
-    void setCenter(Point center) { changeModel(&ViewState::center, center); }
+    void setCenter(Point center) {
+        changeModel([center](ViewState& s) { s.center = center; });
+    }
     // The view's own, untransformed coordinate space.
     Rect bounds() const { return {0, 0, m_model.size.width, m_model.size.height}; }
     Transform transform() const { return m_model.transform; }
-    void setTransform(Transform transform) { changeModel(&ViewState::transform, transform); }
+    void setTransform(Transform transform) {
+        changeModel([transform](ViewState& s) { s.transform = transform; });
+    }
     float alpha() const { return m_model.alpha; }
-    void setAlpha(float alpha) { changeModel(&ViewState::alpha, alpha); }
+    void setAlpha(float alpha) {
+        changeModel([alpha](ViewState& s) { s.alpha = alpha; });
+    }
     const Color& backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const Color& color) { m_backgroundColor = color; }
+    void setBackgroundColor(const Color& color);
+    Kind kind() const { return m_kind; }
 
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
@@ -48,12 +62,12 @@ public:
     void setMultipleTouchEnabled(bool enabled) { m_multipleTouchEnabled = enabled; }
 
     // A name for tools that drive the program from outside (the replay driver).
-    const std::string& identifier() const { return m_identifier; }
-    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
+    const std::string& identifier() const;
+    void setIdentifier(std::string identifier) { extras().identifier = std::move(identifier); }
 
     // The controller whose root view this is, if any: it gets the touches of the views below.
-    ViewController* viewController() const { return m_viewController; }
-    void setViewController(ViewController* controller) { m_viewController = controller; }
+    ViewController* viewController() const { return m_extras ? m_extras->viewController : nullptr; }
+    void setViewController(ViewController* controller) { extras().viewController = controller; }
 
     View* superview() const { return m_superview; }
     const std::vector<std::unique_ptr<View>>& subviews() const { return m_subviews; }
@@ -66,9 +80,7 @@ public:
     }
 
     void addGestureRecognizer(std::unique_ptr<GestureRecognizer> recognizer);
-    const std::vector<std::unique_ptr<GestureRecognizer>>& gestureRecognizers() const {
-        return m_gestureRecognizers;
-    }
+    const std::vector<std::unique_ptr<GestureRecognizer>>& gestureRecognizers() const;
 
     // Converts between this view's own coordinates and the window's, through the model state.
     Point convertToWindow(Point local) const;
@@ -93,7 +105,12 @@ public:
 
     // While set, the recorder learns of every change of this view's or its subviews' model
     // state (an animation block is running).
-    void setAnimationRecorder(AnimationRecorder* recorder) { m_recorder = recorder; }
+    void setAnimationRecorder(AnimationRecorder* recorder) { extras().recorder = recorder; }
+    // Set on a root view shown in a window: learns of every change of the tree's picture.
+    void setDamageListener(DamageListener* listener) { extras().damageListener = listener; }
+    // The view's picture changes within `local` (its own coordinates) or, without it, all of it.
+    void setNeedsDisplay() { setNeedsDisplayInRect(bounds()); }
+    void setNeedsDisplayInRect(Rect local);
 
     const ViewState& model() const { return m_model; }
     // The state the screen shows at time `now`.
@@ -102,32 +119,59 @@ public:
     void animateFrom(const ViewState& from, double start, double duration);
     bool isAnimating(double now) const;
 
+protected:
+    View(Rect frame, Kind kind);
+
 private:
+    struct Extras {
+        std::string identifier;
+        ViewController* viewController = nullptr;
+        AnimationRecorder* recorder = nullptr;
+        DamageListener* damageListener = nullptr;
+        std::vector<std::unique_ptr<GestureRecognizer>> gestureRecognizers;
+    };
+    Extras& extras();
     void adopt(std::unique_ptr<View> view);
-    // Tells the recorder of a running animation block, if any; false when there is none.
-    bool willChangeModel();
-    // Sets one part of the model state. Outside an animation block the screen shows the new value
-    // at once: a transition still moving that part towards its old value stops moving it.
-    template <class Part>
-    void changeModel(Part ViewState::*part, Part value) {
-        const bool animated = willChangeModel();
-        m_model.*part = value;
-        if (!animated && m_animation) {
-            m_animation->from.*part = value;
+    // Who learns of a change of the model state: the recorder of a running animation block and
+    // the damage listener, each found at the nearest view up the tree that has one.
+    struct Watchers {
+        AnimationRecorder* recorder = nullptr;
+        DamageListener* listener = nullptr;
+    };
+    Watchers watchers() const;
+    // Tells the watchers that the model state is about to change.
+    void willChangeModel(const Watchers& watchers);
+    // Tells the damage listener where a view that jumped (changed outside a block) now stands.
+    void didChangeModel(const Watchers& watchers);
+    // Changes parts of the model state. Outside an animation block the screen shows the new
+    // values at once: a transition still moving those parts towards their old values stops
+    // moving them. Inside a block the recorder notes what the screen showed.
+    template <class Change>
+    void changeModel(Change change) {
+        ViewState next = m_model;
+        change(next);
+        if (next == m_model && !m_animation) {
+            return;
         }
+        const Watchers w = watchers();
+        willChangeModel(w);
+        m_model = next;
+        if (w.recorder == nullptr && m_animation) {
+            change(m_animation->from);
+        }
+        didChangeModel(w);
     }
+    DamageListener* damageListener() const;
 
     ViewState m_model;
-    std::optional<ViewAnimation> m_animation;
     Color m_backgroundColor = Color::clearColor();
+    Kind m_kind;
     bool m_userInteractionEnabled = true;
     bool m_multipleTouchEnabled = false;
-    std::string m_identifier;
+    std::unique_ptr<ViewAnimation> m_animation;
     View* m_superview = nullptr;
-    ViewController* m_viewController = nullptr;
-    AnimationRecorder* m_recorder = nullptr;
     std::vector<std::unique_ptr<View>> m_subviews;
-    std::vector<std::unique_ptr<GestureRecognizer>> m_gestureRecognizers;
+    std::unique_ptr<Extras> m_extras;
 };
 
 }  // namespace ui

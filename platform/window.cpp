@@ -1,8 +1,15 @@
 #include "platform/window.h"
 
 #include "platform/application.h"
+#include "platform/view.h"
 
 namespace ui {
+
+void Window::addSubview(View& view) {
+    m_subviews.push_back(&view);
+    view.setDamageListener(&m_application);
+    m_application.setNeedsDisplay();
+}
 
 void Window::makeKeyAndVisible() {
     m_application.setKeyWindow(this);

@@ -15,8 +15,9 @@ public:
     Window(Application& application, Rect frame) : m_application(application), m_frame(frame) {}
 
     Rect frame() const { return m_frame; }
-    // Shows the view on top of what the window shows; the window does not own it.
-    void addSubview(View& view) { m_subviews.push_back(&view); }
+    // Shows the view on top of what the window shows; the window does not own it. The application
+    // learns of every change of its picture from then on.
+    void addSubview(View& view);
     const std::vector<View*>& subviews() const { return m_subviews; }
     void makeKeyAndVisible();
     bool isKeyWindow() const;

@@ -15,6 +15,13 @@ struct DeviceRect {
     float y1 = 0;
 };
 
+// The whole number nearest to a value from 0 to 256, halves rounded up: what std::lround gives
+// there, without a call per pixel.
+inline int roundNonNegative(float value) {
+    const int whole = static_cast<int>(value);
+    return whole + (value - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+}
+
 // Drawing primitives on a framebuffer. Edges are rounded to whole pixels the same way everywhere,
 // so rectangles that share an edge leave neither a gap nor an overlap.
 void fillRect(Framebuffer& fb, DeviceRect rect, Rgba color, float opacity);
@@ -26,6 +33,9 @@ void fillRoundedRectSharp(Framebuffer& fb, DeviceRect rect, float radius, Rgba c
                           int firstRow = 0, int endRow = std::numeric_limits<int>::max());
 // Stretches the image over the rectangle, nearest neighbour.
 void drawImage(Framebuffer& fb, DeviceRect rect, const ui::Image& image, float opacity);
+// Blends the colour into the box through a mask of coverages (0...255, box-sized rows top to
+// bottom), as blendPixel does with coverage / 255 for each pixel.
+void blendMask(Framebuffer& fb, PixelRect box, const unsigned char* coverage, Rgba color);
 // Blends one pixel; coverage and opacity multiply the colour's alpha.
 void blendPixel(Framebuffer& fb, int x, int y, Rgba color, float coverage);
 

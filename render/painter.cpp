@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/window.h"
-#include "render/alert_painter.h"
 #include "render/canvas.h"
+#include "render/text.h"
 
 namespace render {
 
 namespace {
 
+// The side of the square tiles in which the painter notes where the region lies, in pixels.
+constexpr int kTileSize = 16;
+
 std::uint8_t toByte(float component) {
     const float clamped = std::isnan(component) ? 0.0f : std::clamp(component, 0.0f, 1.0f);
-    return static_cast<std::uint8_t>(std::lround(clamped * 255.0f));
+    return static_cast<std::uint8_t>(roundNonNegative(clamped * 255.0f));
 }
 
 // Maps a view's own coordinates to device pixels: device = offset + scale * local.
@@ -40,6 +44,20 @@ Mapping childMapping(const Mapping& parent, const ui::ViewState& s) {
             parent.oy + parent.sy * py};
 }
 
+DeviceRect unite(DeviceRect a, DeviceRect b) {
+    return {std::min({a.x0, a.x1, b.x0, b.x1}), std::min({a.y0, a.y1, b.y0, b.y1}),
+            std::max({a.x0, a.x1, b.x0, b.x1}), std::max({a.y0, a.y1, b.y0, b.y1})};
+}
+
+// Where a toolbar item's picture goes: its size in points, centred in the item.
+ui::Rect itemPictureBox(const ui::Toolbar& toolbar, int index, const ui::Image& image) {
+    const ui::Rect frame = toolbar.itemFrame(index);
+    const auto w = static_cast<float>(image.width);
+    const auto h = static_cast<float>(image.height);
+    return {std::round(frame.x + (frame.width - w) / 2),
+            std::round(frame.y + (frame.height - h) / 2), w, h};
+}
+
 void drawToolbarItems(Framebuffer& fb, const ui::Toolbar& toolbar, const Mapping& m,
                       float opacity) {
     const auto& items = toolbar.items();
@@ -48,51 +66,167 @@ void drawToolbarItems(Framebuffer& fb, const ui::Toolbar& toolbar, const Mapping
         if (items[i]->isFlexibleSpace() || !image) {
             continue;
         }
-        // Pictures keep their size in points, centred in the item.
-        const ui::Rect frame = toolbar.itemFrame(i);
-        const auto w = static_cast<float>(image->width);
-        const auto h = static_cast<float>(image->height);
-        const ui::Rect box{std::round(frame.x + (frame.width - w) / 2),
-                           std::round(frame.y + (frame.height - h) / 2), w, h};
         if (i == toolbar.highlightedItem()) {
+            const ui::Rect frame = toolbar.itemFrame(i);
             fillRoundedRect(fb,
                             m.map({frame.x + 2, frame.y + 2, frame.width - 4, frame.height - 4}),
                             4 * m.sx, Rgba{255, 255, 255, 60}, opacity);
         }
-        drawImage(fb, m.map(box), *image, opacity);
+        drawImage(fb, m.map(itemPictureBox(toolbar, i, *image)), *image, opacity);
     }
 }
 
-void drawView(Framebuffer& fb, const ui::View& view, const Mapping& parent, float parentOpacity,
-              double now) {
-    const ui::ViewState state = view.presentation(now);
+// The device rectangle a view draws its own picture in (not its subviews').
+DeviceRect ownBox(const ui::View& view, const Mapping& m, ui::Rect bounds) {
+    DeviceRect box = m.map(bounds);
+    if (view.kind() == ui::View::Kind::toolbar) {
+        // Pictures keep their size in points and may stand out of the bar.
+        const auto& toolbar = static_cast<const ui::Toolbar&>(view);
+        for (int i = 0; i < static_cast<int>(toolbar.items().size()); ++i) {
+            if (const auto& image = toolbar.items()[i]->image()) {
+                box = unite(box, m.map(itemPictureBox(toolbar, i, *image)));
+            }
+        }
+    }
+    return box;
+}
+
+// The view's own picture: its background, then what its kind adds.
+void drawOwn(Framebuffer& fb, const ui::View& view, const Mapping& m, ui::Rect bounds,
+             Rgba background, float opacity) {
+    if (background.a > 0) {
+        fillRect(fb, m.map(bounds), background, opacity);
+    }
+    switch (view.kind()) {
+        case ui::View::Kind::plain:
+            break;
+        case ui::View::Kind::image:
+            if (const auto& image = static_cast<const ui::ImageView&>(view).image()) {
+                drawImage(fb, m.map(bounds), *image, opacity);
+            }
+            break;
+        case ui::View::Kind::button: {
+            const auto& button = static_cast<const ui::Button&>(view);
+            if (button.backgroundImage()) {
+                drawImage(fb, m.map(bounds), *button.backgroundImage(), opacity);
+            }
+            if (button.isHighlighted()) {
+                fillRect(fb, m.map(bounds), Rgba{0, 0, 0, 90}, opacity);
+            }
+            break;
+        }
+        case ui::View::Kind::toolbar:
+            drawToolbarItems(fb, static_cast<const ui::Toolbar&>(view), m, opacity);
+            break;
+    }
+}
+
+// One walk of the view tree over the rectangles being redrawn.
+struct Pass {
+    Framebuffer& fb;
+    double time;
+    std::span<const PixelRect> rects;  // by their top edge
+    int tallest;                       // the height of the tallest of them
+    // The tiles the rectangles touch, row by row, and the box around the rectangles.
+    const std::vector<std::uint8_t>& tiles;
+    int tileColumns;
+    PixelRect box;
+
+    // The whole pixels a device rectangle touches, within the box around the region. Clamped to
+    // the box first, the edges are never negative: truncation then rounds down, and no floor or
+    // ceil call is made for each of the thousands of views.
+    PixelRect touched(DeviceRect r) const {
+        const auto low = [](float a, float b, int limit) {
+            return std::max(std::min(a, b), static_cast<float>(limit));
+        };
+        const auto high = [](float a, float b, int limit) {
+            return std::min(std::max(a, b), static_cast<float>(limit));
+        };
+        const float x0 = low(r.x0, r.x1, box.x0);
+        const float y0 = low(r.y0, r.y1, box.y0);
+        const float x1 = high(r.x0, r.x1, box.x1);
+        const float y1 = high(r.y0, r.y1, box.y1);
+        // Also false for an edge that is not a number.
+        if (!(x0 < x1 && y0 < y1)) {
+            return {};
+        }
+        const auto up = [](float v) {
+            const int whole = static_cast<int>(v);
+            return whole + (static_cast<float>(whole) < v ? 1 : 0);
+        };
+        return {static_cast<int>(x0), static_cast<int>(y0), up(x1), up(y1)};
+    }
+
+    // Calls draw(rect) for each rectangle that meets the box: only those whose top edge lies
+    // from the tallest's height above the box to its bottom are looked at.
+    template <class Draw>
+    void forEachMeeting(PixelRect box, Draw draw) const {
+        auto it = std::lower_bound(rects.begin(), rects.end(), box.y0 - tallest,
+                                   [](const PixelRect& r, int y) { return r.y0 < y; });
+        for (; it != rects.end() && it->y0 < box.y1; ++it) {
+            if (it->intersects(box)) {
+                draw(*it);
+            }
+        }
+    }
+
+    bool touchesTiles(PixelRect r) const {
+        for (int ty = r.y0 / kTileSize; ty <= (r.y1 - 1) / kTileSize; ++ty) {
+            for (int tx = r.x0 / kTileSize; tx <= (r.x1 - 1) / kTileSize; ++tx) {
+                if (tiles[static_cast<std::size_t>(ty * tileColumns + tx)] != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float parentOpacity) {
+    const ui::ViewState state = view.presentation(pass.time);
     const float opacity = parentOpacity * state.alpha;
     if (!(opacity > 0)) {
         return;
     }
     const Mapping m = childMapping(parent, state);
     const ui::Rect bounds{0, 0, state.size.width, state.size.height};
-    const Rgba background = displayColor(view.backgroundColor());
-    if (background.a > 0) {
-        fillRect(fb, m.map(bounds), background, opacity);
-    }
-    if (const auto* imageView = dynamic_cast<const ui::ImageView*>(&view)) {
-        if (imageView->image()) {
-            drawImage(fb, m.map(bounds), *imageView->image(), opacity);
-        }
-    } else if (const auto* button = dynamic_cast<const ui::Button*>(&view)) {
-        if (button->backgroundImage()) {
-            drawImage(fb, m.map(bounds), *button->backgroundImage(), opacity);
-        }
-        if (button->isHighlighted()) {
-            fillRect(fb, m.map(bounds), Rgba{0, 0, 0, 90}, opacity);
-        }
-    } else if (const auto* toolbar = dynamic_cast<const ui::Toolbar*>(&view)) {
-        drawToolbarItems(fb, *toolbar, m, opacity);
+    const PixelRect box = pass.touched(ownBox(view, m, bounds));
+    if (!box.isEmpty() && pass.touchesTiles(box)) {
+        const Rgba background = displayColor(view.backgroundColor());
+        pass.forEachMeeting(box, [&](const PixelRect& rect) {
+            pass.fb.clip = rect;
+            drawOwn(pass.fb, view, m, bounds, background, opacity);
+        });
     }
     for (const auto& child : view.subviews()) {
-        drawView(fb, *child, m, opacity, now);
+        drawView(pass, *child, m, opacity);
     }
+}
+
+// The pixels the window's bottom view fills with an opaque background, if it does: nothing drawn
+// before it shows there.
+PixelRect opaqueCover(const ui::Window& window, int scale, double time) {
+    if (window.subviews().empty()) {
+        return {};
+    }
+    const ui::View& bottom = *window.subviews().front();
+    const ui::ViewState state = bottom.presentation(time);
+    if (state.alpha != 1 || displayColor(bottom.backgroundColor()).a != 255) {
+        return {};
+    }
+    const auto s = static_cast<float>(scale);
+    const DeviceRect box =
+        childMapping({s, s, 0, 0}, state).map({0, 0, state.size.width, state.size.height});
+    // Inside by a pixel on each side: a pixel is filled when its centre is inside.
+    const float x0 = std::ceil(box.x0);
+    const float y0 = std::ceil(box.y0);
+    const float x1 = std::floor(box.x1);
+    const float y1 = std::floor(box.y1);
+    const float limit = 1 << 20;
+    if (!(x0 > -limit && y0 > -limit && x1 < limit && y1 < limit && x0 < x1 && y0 < y1)) {
+        return {};
+    }
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
 }
 
 }  // namespace
@@ -106,25 +240,76 @@ Rgba displayColor(const ui::Color& color) {
     return {toByte(c[0]), toByte(c[1]), toByte(c[2]), toByte(c[3])};
 }
 
+const TextRenderer* Painter::text() const {
+    return m_fonts != nullptr ? m_fonts->text() : m_text;
+}
+
 void Painter::paint(const ui::Application& application, int scale, Framebuffer& fb) const {
     const int width = static_cast<int>(ui::Application::kScreenSize.width) * scale;
     const int height = static_cast<int>(ui::Application::kScreenSize.height) * scale;
     if (fb.width != width || fb.height != height) {
         fb.resize(width, height);
     }
-    const auto s = static_cast<float>(scale);
-    fillRect(fb, {0, 0, static_cast<float>(width), static_cast<float>(height)}, Rgba{0, 0, 0, 255},
-             1);
-    const double now = application.now();
-    if (const ui::Window* window = application.keyWindow()) {
+    paintAt(application, scale, fb, wholeScreen(width, height), application.now());
+}
+
+void Painter::paint(const ui::Application& application, int scale, Framebuffer& fb,
+                    const Region& region) const {
+    paintAt(application, scale, fb, region, application.frameTime());
+}
+
+void Painter::paintAt(const ui::Application& application, int scale, Framebuffer& fb,
+                      const Region& region, double time) const {
+    // 1. Black where the region is drawn anew, as an empty screen shows.
+    // 2. The view tree, walked once: each view draws into each rectangle it touches.
+    // 3. The alert over everything, in the redrawn rectangles and where it only goes over what
+    //    the framebuffer holds.
+    const PixelRect savedClip = fb.clip;
+    const ui::Window* window = application.keyWindow();
+    const PixelRect covered = window != nullptr ? opaqueCover(*window, scale, time) : PixelRect{};
+    for (const PixelRect& rect : region.redraw) {
+        if (covered.intersected(rect) == rect) {
+            continue;  // the bottom view's background paints over every pixel of it
+        }
+        fb.clip = rect;
+        fillRect(fb, {0, 0, static_cast<float>(fb.width), static_cast<float>(fb.height)},
+                 Rgba{0, 0, 0, 255}, 1);
+    }
+    if (window != nullptr && !region.redraw.empty()) {
+        const int columns = (fb.width + kTileSize - 1) / kTileSize;
+        const int rows = (fb.height + kTileSize - 1) / kTileSize;
+        m_tiles.assign(static_cast<std::size_t>(columns) * rows, 0);
+        m_rects = region.redraw;
+        std::sort(m_rects.begin(), m_rects.end(),
+                  [](const PixelRect& a, const PixelRect& b) { return a.y0 < b.y0; });
+        int tallest = 0;
+        PixelRect box = m_rects.front();
+        for (const PixelRect& r : m_rects) {
+            tallest = std::max(tallest, r.y1 - r.y0);
+            box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
+                   std::max(box.y1, r.y1)};
+            for (int ty = r.y0 / kTileSize; ty <= (r.y1 - 1) / kTileSize; ++ty) {
+                for (int tx = r.x0 / kTileSize; tx <= (r.x1 - 1) / kTileSize; ++tx) {
+                    m_tiles[static_cast<std::size_t>(ty * columns + tx)] = 1;
+                }
+            }
+        }
+        Pass pass{fb, time, m_rects, tallest, m_tiles, columns, box.intersected(fb.bounds())};
+        const auto s = static_cast<float>(scale);
         const Mapping screen{s, s, 0, 0};
         for (const ui::View* root : window->subviews()) {
-            drawView(fb, *root, screen, 1, now);
+            drawView(pass, *root, screen, 1);
         }
     }
     if (const ui::AlertView* alert = application.visibleAlert()) {
-        paintAlert(fb, *alert, s, m_text);
+        for (const std::vector<PixelRect>* rects : {&region.redraw, &region.overlay}) {
+            for (const PixelRect& rect : *rects) {
+                fb.clip = rect;
+                m_alert.paint(fb, *alert, scale, text());
+            }
+        }
     }
+    fb.clip = savedClip;
 }
 
 }  // namespace render

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "render/alert_painter.h"
 #include "render/framebuffer.h"
+#include "render/region.h"
 
 namespace ui {
 class Application;
@@ -9,19 +14,38 @@ class Color;
 
 namespace render {
 
+class FontFiles;
 class TextRenderer;
 
 // Draws the key window's view tree, and the alert over it, into a framebuffer of
-// (320 x 480) x scale pixels, as the screen shows it at the application's current time.
+// (320 x 480) x scale pixels.
 class Painter {
 public:
     // Text is optional: without it an alert is drawn without its words.
     explicit Painter(const TextRenderer* text = nullptr) : m_text(text) {}
+    // The fonts are read when the alert is first drawn.
+    explicit Painter(FontFiles& fonts) : m_fonts(&fonts) {}
 
+    // Draws the whole screen as it shows at the application's current time.
     void paint(const ui::Application& application, int scale, Framebuffer& fb) const;
+    // Draws the region anew as the screen shows at the application's frame time, over the last
+    // frame drawn into the framebuffer at this scale; the pixels outside the region stay. The
+    // view tree is walked once, whatever the number of rectangles.
+    void paint(const ui::Application& application, int scale, Framebuffer& fb,
+               const Region& region) const;
 
 private:
-    const TextRenderer* m_text;
+    void paintAt(const ui::Application& application, int scale, Framebuffer& fb,
+                 const Region& region, double time) const;
+    const TextRenderer* text() const;
+
+    const TextRenderer* m_text = nullptr;
+    FontFiles* m_fonts = nullptr;
+    mutable AlertPainter m_alert;
+    // Which tiles of the screen the region touches, to pass over views far from it quickly, and
+    // its rectangles by their top edge, to find those a view meets quickly.
+    mutable std::vector<std::uint8_t> m_tiles;
+    mutable std::vector<PixelRect> m_rects;
 };
 
 // The colour as the screen shows it: components clamped to 0...1, grey as equal red, green, blue.

@@ -1,8 +1,16 @@
 #include "render/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -13,8 +21,23 @@
 namespace render {
 
 struct TextRenderer::Face {
-    std::vector<unsigned char> data;
+    std::vector<unsigned char> data;  // the file read whole, where it cannot be mapped
+    const unsigned char* mapped = nullptr;
+    std::size_t mappedSize = 0;
     stbtt_fontinfo info{};
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+#ifndef __EMSCRIPTEN__
+        if (mapped != nullptr) {
+            munmap(const_cast<unsigned char*>(mapped), mappedSize);
+        }
+#endif
+    }
+    const unsigned char* bytes() const { return mapped != nullptr ? mapped : data.data(); }
+    std::size_t size() const { return mapped != nullptr ? mappedSize : data.size(); }
 };
 
 namespace {
@@ -66,15 +89,42 @@ bool readFile(const std::string& path, std::vector<unsigned char>& data) {
     return ok;
 }
 
+#ifndef __EMSCRIPTEN__
+// Maps a whole file read-only; false if it cannot be mapped (then it is read instead).
+bool mapFile(const std::string& path, TextRenderer::Face& face) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    struct stat status {};
+    void* bytes = MAP_FAILED;
+    if (fstat(file, &status) == 0 && status.st_size > 0) {
+        bytes = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE,
+                     file, 0);
+    }
+    close(file);
+    if (bytes == MAP_FAILED) {
+        return false;
+    }
+    face.mapped = static_cast<const unsigned char*>(bytes);
+    face.mappedSize = static_cast<std::size_t>(status.st_size);
+    return true;
+}
+#endif
+
 std::unique_ptr<TextRenderer::Face> loadFace(const std::string& path, std::string& error) {
     auto face = std::make_unique<TextRenderer::Face>();
-    if (!readFile(path, face->data)) {
+#ifdef __EMSCRIPTEN__
+    const bool loaded = readFile(path, face->data);
+#else
+    const bool loaded = mapFile(path, *face) || readFile(path, face->data);
+#endif
+    if (!loaded) {
         error = "cannot read the font " + path;
         return nullptr;
     }
-    if (face->data.empty() ||
-        stbtt_InitFont(&face->info, face->data.data(),
-                       stbtt_GetFontOffsetForIndex(face->data.data(), 0)) == 0) {
+    if (face->size() == 0 || stbtt_InitFont(&face->info, face->bytes(),
+                                            stbtt_GetFontOffsetForIndex(face->bytes(), 0)) == 0) {
         error = "cannot use the font " + path;
         return nullptr;
     }
@@ -153,27 +203,22 @@ const TextRenderer::Glyph& TextRenderer::glyph(int codepoint, float size, bool b
     return m_glyphs.emplace(key, std::move(glyph)).first->second;
 }
 
-void TextRenderer::draw(Framebuffer& fb, std::string_view utf8, float x, float baseline, float size,
-                        bool bold, Rgba color) const {
+std::vector<TextRenderer::PlacedGlyph> TextRenderer::layout(std::string_view utf8, float x,
+                                                            float baseline, float size,
+                                                            bool bold) const {
     const stbtt_fontinfo& info = face(bold).info;
     const float scale = stbtt_ScaleForPixelHeight(&info, size);
     const std::vector<int> codepoints = decodeUtf8(utf8);
     const auto baselineRow = static_cast<int>(std::lround(baseline));
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(codepoints.size());
     float penX = x;
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         const int codepoint = codepoints[i];
         const Glyph& g = glyph(codepoint, size, bold);
-        const int left = static_cast<int>(std::lround(penX)) + g.left;
-        const int top = baselineRow + g.top;
-        for (int row = 0; row < g.height; ++row) {
-            for (int column = 0; column < g.width; ++column) {
-                const unsigned char coverage =
-                    g.coverage[static_cast<std::size_t>(row) * g.width + column];
-                if (coverage > 0) {
-                    blendPixel(fb, left + column, top + row, color,
-                               static_cast<float>(coverage) / 255.0f);
-                }
-            }
+        if (!g.coverage.empty()) {
+            placed.push_back({static_cast<int>(std::lround(penX)) + g.left, baselineRow + g.top,
+                              g.width, g.height, g.coverage.data()});
         }
         int advance = 0;
         int bearing = 0;
@@ -185,6 +230,18 @@ void TextRenderer::draw(Framebuffer& fb, std::string_view utf8, float x, float b
                     scale;
         }
     }
+    return placed;
+}
+
+void TextRenderer::drawGlyphs(Framebuffer& fb, std::span<const PlacedGlyph> glyphs, Rgba color) {
+    for (const PlacedGlyph& g : glyphs) {
+        blendMask(fb, {g.left, g.top, g.left + g.width, g.top + g.height}, g.coverage, color);
+    }
+}
+
+void TextRenderer::draw(Framebuffer& fb, std::string_view utf8, float x, float baseline, float size,
+                        bool bold, Rgba color) const {
+    drawGlyphs(fb, layout(utf8, x, baseline, size, bold), color);
 }
 
 std::vector<std::string> TextRenderer::wrap(std::string_view utf8, float size, bool bold,
@@ -214,6 +271,37 @@ std::vector<std::string> TextRenderer::wrap(std::string_view utf8, float size, b
         lines.push_back(current);
     }
     return lines;
+}
+
+// --- The font files ------------------------------------------------------------------------------
+
+FontFiles::FontFiles(std::string regularPath, std::string boldPath)
+    : m_regularPath(std::move(regularPath)), m_boldPath(std::move(boldPath)) {}
+
+FontFiles::~FontFiles() = default;
+
+bool FontFiles::exist(std::string& error) const {
+    for (const std::string& path : {m_regularPath, m_boldPath}) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
+            error = "cannot read the font " + path;
+            return false;
+        }
+        std::fclose(file);
+    }
+    return true;
+}
+
+const TextRenderer* FontFiles::text() {
+    if (!m_tried) {
+        m_tried = true;
+        std::string error;
+        m_text = TextRenderer::load(m_regularPath, m_boldPath, error);
+        if (!m_text) {
+            std::fprintf(stderr, "vorlane: %s\n", error.c_str());
+        }
+    }
+    return m_text.get();
 }
 
 }  // namespace render

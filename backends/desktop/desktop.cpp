@@ -3,8 +3,9 @@
 //      the pointer (as fingers, Host).
 //  [x] Touch screen: SDL's fingers, each its own finger.
 //  [x] Touchpad pinch: SDL's two-finger gesture zooms.
-//  [x] Frames: drawn into the window surface only when something changed; a frame every 16 ms
-//      while a transition runs; blocked in SDL_WaitEvent when idle.
+//  [x] Frames: only what changed is drawn, straight into the window surface, and only that is
+//      presented; a frame every 16 ms while a transition runs; blocked in SDL_WaitEvent when
+//      idle. VORLANE_SHOW_DAMAGE=1 tints what each frame drew until the next one.
 //  [x] Screen kept on: SDL's screen saver off while the program asks for it.
 //  [x] The host's chore: woken up when it is due, and flushed when the window closes.
 //  [x] Keys: each named as ui::Key names it, with Ctrl; held keys repeat (Host, app/keys).
@@ -20,10 +21,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
+#include "render/canvas.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
+#include "render/region.h"
 
 namespace desktop {
 
@@ -110,93 +114,172 @@ int scaleForDisplay() {
     return std::max(1, usable.h / static_cast<int>(ui::Application::kScreenSize.height));
 }
 
-class DesktopLoop {
-public:
-    DesktopLoop(ui::Host& host, const render::Painter& painter, SDL_Window* window)
-        : m_host(host), m_painter(painter), m_window(window) {}
+// The byte order of a window surface's pixels, if the renderer can draw into it directly.
+std::optional<render::ChannelOrder> channelOrderOf(const SDL_Surface& surface) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || surface.format->BytesPerPixel != 4) {
+        return std::nullopt;
+    }
+    switch (surface.format->format) {
+        case SDL_PIXELFORMAT_XRGB8888:
+        case SDL_PIXELFORMAT_ARGB8888:
+            return render::ChannelOrder::bgra;
+        case SDL_PIXELFORMAT_XBGR8888:
+        case SDL_PIXELFORMAT_ABGR8888:
+            return render::ChannelOrder::rgba;
+        default:
+            return std::nullopt;
+    }
+}
 
-    void run();
+// How long a frame's damage stays tinted with VORLANE_SHOW_DAMAGE=1 when no frame follows.
+constexpr int kTintMilliseconds = 250;
+
+bool showDamageAsked() {
+    const char* show = std::getenv("VORLANE_SHOW_DAMAGE");
+    return show != nullptr && std::string(show) == "1";
+}
+
+}  // namespace
+
+class Window::Loop {
+public:
+    explicit Loop(SDL_Window* window) : m_window(window), m_showDamage(showDamageAsked()) {}
+
+    // Runs the program until the window closes.
+    void run(ui::Host& host, const render::Painter& painter);
+    // Handles the events that wait, then draws the frame they ask for. False once closed.
+    bool step(ui::Host& host, const render::Painter& painter);
 
 private:
+    void use(ui::Host& host, const render::Painter& painter) {
+        m_host = &host;
+        m_painter = &painter;
+    }
+    // Draws and shows what changed, and follows the wish to keep the screen on.
+    void draw(const ui::Host::Frame& frame);
     void handle(const SDL_Event& event);
     void handleMouseButton(const SDL_MouseButtonEvent& button, bool down);
     void handleMouseMotion(const SDL_MouseMotionEvent& motion);
     void handleFinger(const SDL_TouchFingerEvent& finger);
     void handleWheel(const SDL_MouseWheelEvent& wheel);
     void handleKey(const SDL_KeyboardEvent& key);
-    void present();
+    // Draws what the damage covers (null: only what the last frame tinted) and shows it.
+    void present(const ui::Damage* damage);
+    // Makes the framebuffer draw for the surface at the scale: into the surface itself when it
+    // is exactly that size and of a known byte order. True when nothing it holds can be kept.
+    bool prepareFramebuffer(SDL_Surface* surface, int scale);
+    // Shows the rectangles just drawn.
+    void show(SDL_Surface* surface, const Placement& place,
+              const std::vector<render::PixelRect>& changed);
+    void tint(const std::vector<render::PixelRect>& changed);
     void keepScreenOn(bool on);
     // How long to wait for input: -1 until it comes.
-    static int waitMilliseconds(const ui::Host::Frame& frame);
+    int waitMilliseconds(const ui::Host::Frame& frame) const;
     Placement placement() const;
     ui::Point mouseToScreen(int x, int y) const;
 
-    ui::Host& m_host;
-    const render::Painter& m_painter;
+    ui::Host* m_host = nullptr;
+    const render::Painter* m_painter = nullptr;
     SDL_Window* m_window;
+    // The window surface when it can be drawn into directly; otherwise pixels of its own, fitted
+    // into the surface.
     render::Framebuffer m_framebuffer;
+    SDL_Surface* m_drawnSurface = nullptr;  // the surface the framebuffer last drew for
+    int m_drawnScale = 0;
+    bool m_direct = false;
+    bool m_exposed = false;  // the window showed something else: show the surface again
+    const bool m_showDamage;
+    std::vector<render::PixelRect> m_tinted;  // tinted by the last frame, to draw clean again
     bool m_screenKeptOn = false;
     bool m_running = true;
 };
 
-int DesktopLoop::waitMilliseconds(const ui::Host::Frame& frame) {
+int Window::Loop::waitMilliseconds(const ui::Host::Frame& frame) const {
     // A chore due within a day wakes the loop; the whole milliseconds are rounded up, so that
-    // the loop does not wake just before it is due.
-    const int chore = frame.wakeIn < 86400 ? static_cast<int>(std::ceil(frame.wakeIn * 1000)) : -1;
+    // the loop does not wake just before it is due. A tint goes after a while.
+    int wait = frame.wakeIn < 86400 ? static_cast<int>(std::ceil(frame.wakeIn * 1000)) : -1;
+    const auto atMost = [&wait](int limit) { wait = wait < 0 ? limit : std::min(wait, limit); };
     if (frame.animating) {
-        return chore < 0 ? kFrameMilliseconds : std::min(chore, kFrameMilliseconds);
+        atMost(kFrameMilliseconds);
     }
-    return chore;
+    if (!m_tinted.empty()) {
+        atMost(kTintMilliseconds);
+    }
+    return wait;
 }
 
-Placement DesktopLoop::placement() const {
+Placement Window::Loop::placement() const {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(m_window, &width, &height);
     return placementFor(width, height);
 }
 
-ui::Point DesktopLoop::mouseToScreen(int x, int y) const {
+ui::Point Window::Loop::mouseToScreen(int x, int y) const {
     return placement().toScreen(static_cast<float>(x), static_cast<float>(y));
 }
 
-void DesktopLoop::run() {
-    // 1. Run the completions that are due and draw if anything changed.
+void Window::Loop::run(ui::Host& host, const render::Painter& painter) {
+    // 1. Run the completions that are due and draw what changed.
     // 2. Follow the program's wish to keep the screen on.
     // 3. Wait for input: without a running transition or a chore that is due, block until an
     //    event comes, so an idle program uses no processor time; during a transition wake up
     //    for the next frame, and when the chore is due.
     // 4. Turn every waiting event into input for the program.
-    while (m_running && !m_host.isQuitRequested()) {
-        const ui::Host::Frame frame = m_host.tick();
-        if (frame.draw) {
-            present();
-            m_host.frameShown();
-        }
-        keepScreenOn(frame.keepScreenOn);
+    use(host, painter);
+    while (m_running && !m_host->isQuitRequested()) {
+        const ui::Host::Frame frame = m_host->tick();
+        draw(frame);
         SDL_Event event;
         const int timeout = waitMilliseconds(frame);
         const bool got =
             timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
         if (!got) {
+            if (!frame.animating && !m_tinted.empty()) {
+                present(nullptr);  // nothing new: only the tint goes
+            }
             continue;
         }
         handle(event);
-        while (m_running && !m_host.isQuitRequested() && SDL_PollEvent(&event)) {
+        while (m_running && !m_host->isQuitRequested() && SDL_PollEvent(&event)) {
             handle(event);
         }
     }
 }
 
-void DesktopLoop::handle(const SDL_Event& event) {
+bool Window::Loop::step(ui::Host& host, const render::Painter& painter) {
+    use(host, painter);
+    SDL_Event event;
+    while (m_running && !m_host->isQuitRequested() && SDL_PollEvent(&event)) {
+        handle(event);
+    }
+    draw(m_host->tick());
+    return m_running && !m_host->isQuitRequested();
+}
+
+void Window::Loop::draw(const ui::Host::Frame& frame) {
+    if (frame.draw) {
+        present(frame.damage);
+        m_host->frameShown();
+    } else if (m_exposed) {
+        SDL_UpdateWindowSurface(m_window);
+    }
+    m_exposed = false;
+    keepScreenOn(frame.keepScreenOn);
+}
+
+void Window::Loop::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             m_running = false;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                m_host.setNeedsDisplay();
+            // Uncovered, the window shows the surface again, which still holds the last frame;
+            // resized, it gets a new surface to draw whole.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                m_exposed = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                m_host->setNeedsDisplay();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -224,7 +307,7 @@ void DesktopLoop::handle(const SDL_Event& event) {
         case SDL_MULTIGESTURE:
             // A touchpad pinch: SDL gives the change of the fingers' distance.
             if (event.mgesture.numFingers == 2 && event.mgesture.dDist != 0) {
-                m_host.touchpadPinch(1.0f + event.mgesture.dDist * 4);
+                m_host->touchpadPinch(1.0f + event.mgesture.dDist * 4);
             }
             break;
         default:
@@ -232,20 +315,20 @@ void DesktopLoop::handle(const SDL_Event& event) {
     }
 }
 
-void DesktopLoop::handleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
+void Window::Loop::handleMouseButton(const SDL_MouseButtonEvent& button, bool down) {
     const ui::Point point = mouseToScreen(button.x, button.y);
     if (button.button == SDL_BUTTON_LEFT) {
-        m_host.mouseButton(ui::Host::MouseButton::left, down, point);
+        m_host->mouseButton(ui::Host::MouseButton::left, down, point);
     } else if (button.button == SDL_BUTTON_RIGHT) {
-        m_host.mouseButton(ui::Host::MouseButton::right, down, point);
+        m_host->mouseButton(ui::Host::MouseButton::right, down, point);
     }
 }
 
-void DesktopLoop::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
-    m_host.mouseMove(mouseToScreen(motion.x, motion.y));
+void Window::Loop::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
+    m_host->mouseMove(mouseToScreen(motion.x, motion.y));
 }
 
-void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
+void Window::Loop::handleFinger(const SDL_TouchFingerEvent& finger) {
     // Touch coordinates are normalised to the window.
     int width = 0;
     int height = 0;
@@ -254,34 +337,101 @@ void DesktopLoop::handleFinger(const SDL_TouchFingerEvent& finger) {
                                                  finger.y * static_cast<float>(height));
     const int id = ui::Host::touchFinger(finger.fingerId);
     if (finger.type == SDL_FINGERDOWN) {
-        m_host.fingerDown(id, point);
+        m_host->fingerDown(id, point);
     } else if (finger.type == SDL_FINGERMOTION) {
-        m_host.fingerMove(id, point);
+        m_host->fingerMove(id, point);
     } else {
-        m_host.fingerUp(id);
+        m_host->fingerUp(id);
     }
 }
 
-void DesktopLoop::handleWheel(const SDL_MouseWheelEvent& wheel) {
+void Window::Loop::handleWheel(const SDL_MouseWheelEvent& wheel) {
     const float notches = wheel.preciseY != 0 ? wheel.preciseY : static_cast<float>(wheel.y);
-    m_host.mouseWheel(notches, mouseToScreen(wheel.mouseX, wheel.mouseY));
+    m_host->mouseWheel(notches, mouseToScreen(wheel.mouseX, wheel.mouseY));
 }
 
-void DesktopLoop::handleKey(const SDL_KeyboardEvent& key) {
+void Window::Loop::handleKey(const SDL_KeyboardEvent& key) {
     if (const std::optional<ui::Key> pressed = keyOf(key.keysym)) {
-        m_host.key(*pressed, key.repeat != 0);
+        m_host->key(*pressed, key.repeat != 0);
     }
 }
 
-void DesktopLoop::present() {
+void Window::Loop::present(const ui::Damage* damage) {
+    // 1. Draw at the whole-number scale nearest to the window's, into the window surface when it
+    //    is exactly that size, otherwise into pixels of our own that are then fitted into it.
+    // 2. Draw what the frame damaged, the whole screen for a new surface or scale, and what the
+    //    last frame tinted.
+    // 3. Show only the pixels drawn; a fitted frame is shown whole.
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (surface == nullptr) {
         return;
     }
     const Placement place = placementFor(surface->w, surface->h);
-    // Draw at the whole-number scale nearest to the window's, then fit it exactly.
     const int scale = std::clamp(static_cast<int>(std::lround(place.scale)), 1, 4);
-    m_painter.paint(m_host.application(), scale, m_framebuffer);
+    const bool whole = prepareFramebuffer(surface, scale);
+    const int width = m_framebuffer.width;
+    const int height = m_framebuffer.height;
+    render::Region region = whole    ? render::wholeScreen(width, height)
+                            : damage ? render::regionOf(*damage, scale, width, height)
+                                     : render::Region{};
+    for (const render::PixelRect& rect : m_tinted) {
+        region.redrawAlso(rect);
+    }
+    m_tinted.clear();
+    m_painter->paint(m_host->application(), scale, m_framebuffer, region);
+    const std::vector<render::PixelRect> changed = region.changed();
+    if (m_showDamage && damage != nullptr) {
+        tint(changed);
+    }
+    show(surface, place, changed);
+}
+
+bool Window::Loop::prepareFramebuffer(SDL_Surface* surface, int scale) {
+    const int width = static_cast<int>(ui::Application::kScreenSize.width) * scale;
+    const int height = static_cast<int>(ui::Application::kScreenSize.height) * scale;
+    const std::optional<render::ChannelOrder> order = channelOrderOf(*surface);
+    const bool direct = order && surface->w == width && surface->h == height;
+    const bool whole = surface != m_drawnSurface || scale != m_drawnScale || direct != m_direct;
+    m_drawnSurface = surface;
+    m_drawnScale = scale;
+    m_direct = direct;
+    if (direct) {
+        m_framebuffer.borrow(static_cast<std::uint8_t*>(surface->pixels), width, height,
+                             surface->pitch, *order);
+        return whole;
+    }
+    if (m_framebuffer.isBorrowed() || m_framebuffer.width != width ||
+        m_framebuffer.height != height) {
+        m_framebuffer.resize(width, height);
+        return true;
+    }
+    return whole;
+}
+
+void Window::Loop::tint(const std::vector<render::PixelRect>& changed) {
+    const auto all = render::DeviceRect{0, 0, static_cast<float>(m_framebuffer.width),
+                                        static_cast<float>(m_framebuffer.height)};
+    for (const render::PixelRect& rect : changed) {
+        m_framebuffer.clip = rect;
+        render::fillRect(m_framebuffer, all, render::Rgba{255, 0, 160, 70}, 1);
+    }
+    m_framebuffer.clip = m_framebuffer.bounds();
+    m_tinted = changed;
+}
+
+void Window::Loop::show(SDL_Surface* surface, const Placement& place,
+                        const std::vector<render::PixelRect>& changed) {
+    if (m_direct) {
+        std::vector<SDL_Rect> rects;
+        rects.reserve(changed.size());
+        for (const render::PixelRect& r : changed) {
+            rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        }
+        if (!rects.empty()) {
+            SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
+        }
+        return;
+    }
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
         m_framebuffer.rgba.data(), m_framebuffer.width, m_framebuffer.height, 32,
         m_framebuffer.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -302,7 +452,7 @@ void DesktopLoop::present() {
     SDL_UpdateWindowSurface(m_window);
 }
 
-void DesktopLoop::keepScreenOn(bool on) {
+void Window::Loop::keepScreenOn(bool on) {
     if (on == m_screenKeptOn) {
         return;
     }
@@ -314,9 +464,15 @@ void DesktopLoop::keepScreenOn(bool on) {
     }
 }
 
-}  // namespace
+Window::Window(SDL_Window* window) : m_loop(std::make_unique<Loop>(window)) {}
 
-int run(ui::Host& host, const render::Painter& painter, int scale, const std::string& title) {
+// The SDL window and SDL itself are left to the end of the process on purpose. SDL 2.26 wakes its
+// own SDL_WaitEvent by sending the window a message over a second X connection; when the window
+// is destroyed before the X server has handled that message, SDL_Quit's closing of that
+// connection meets BadWindow and Xlib ends the process with status 1 and an error report.
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(int scale, const std::string& title, std::string& error) {
     // The window surface, not OpenGL: it starts faster and holds far less memory here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Touches and the mouse stay apart; each has its own translation below.
@@ -327,20 +483,19 @@ int run(ui::Host& host, const render::Painter& painter, int scale, const std::st
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverChosen && std::getenv("DISPLAY") == nullptr &&
         std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        std::fprintf(stderr, "vorlane: no display to open a window on (DISPLAY is not set)\n");
-        return 1;
+        error = "no display to open a window on (DISPLAY is not set)";
+        return nullptr;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "vorlane: no display to open a window on (%s)\n", SDL_GetError());
-        return 1;
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return nullptr;
     }
     const char* const driverName = SDL_GetCurrentVideoDriver();
     const std::string driver = driverName != nullptr ? driverName : "";
     if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-        std::fprintf(stderr, "vorlane: no display to open a window on (only SDL's %s driver)\n",
-                     driver.c_str());
+        error = "no display to open a window on (only SDL's " + driver + " driver)";
         SDL_Quit();
-        return 1;
+        return nullptr;
     }
     const int windowScale = scale > 0 ? scale : scaleForDisplay();
     SDL_Window* window = SDL_CreateWindow(
@@ -348,17 +503,20 @@ int run(ui::Host& host, const render::Painter& painter, int scale, const std::st
         static_cast<int>(ui::Application::kScreenSize.width) * windowScale,
         static_cast<int>(ui::Application::kScreenSize.height) * windowScale, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
-        std::fprintf(stderr, "vorlane: cannot open a window (%s)\n", SDL_GetError());
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
         SDL_Quit();
-        return 1;
+        return nullptr;
     }
-    DesktopLoop(host, painter, window).run();
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+void Window::run(ui::Host& host, const render::Painter& painter) {
+    m_loop->run(host, painter);
     host.flush();
-    // The window and SDL are left to the end of the process on purpose. SDL 2.26 wakes its own
-    // SDL_WaitEvent by sending the window a message over a second X connection; when the window
-    // is destroyed before the X server has handled that message, SDL_Quit's closing of that
-    // connection meets BadWindow and Xlib ends the process with status 1 and an error report.
-    return 0;
+}
+
+bool Window::step(ui::Host& host, const render::Painter& painter) {
+    return m_loop->step(host, painter);
 }
 
 }  // namespace desktop

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+struct SDL_Window;
 
 namespace ui {
 class Host;
@@ -11,10 +14,29 @@ class Painter;
 
 namespace desktop {
 
-// Opens a window of (320 x 480) x scale pixels with the given title (scale 0: the largest that
-// fits the display's usable height) and runs the program until the window closes or a key asks
-// it to end; then the host's chore does what it would do later (ui::Host::flush).
-// Returns the process exit status; with no display it says so in one line and returns 1.
-int run(ui::Host& host, const render::Painter& painter, int scale, const std::string& title);
+// The program's window (SDL2), drawn through its window surface.
+class Window {
+public:
+    // Opens a window of (320 x 480) x scale pixels with the given title (scale 0: the largest
+    // that fits the display's usable height). Null, with the reason in one line, when there is
+    // no display to open it on.
+    static std::unique_ptr<Window> open(int scale, const std::string& title, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Runs the program in the window until the window closes or a key asks it to end; then the
+    // host's chore does what it would do later (ui::Host::flush).
+    void run(ui::Host& host, const render::Painter& painter);
+    // One turn of run() without waiting: handles the events that wait, then draws and presents
+    // the frame they ask for. False once the window was closed. For benchmarks.
+    bool step(ui::Host& host, const render::Painter& painter);
+
+private:
+    class Loop;
+    explicit Window(SDL_Window* window);
+
+    std::unique_ptr<Loop> m_loop;
+};
 
 }  // namespace desktop

@@ -1,16 +1,41 @@
 // The page's side of the browser backend (web.cpp): what html5.h does not offer. Linked with
 // --js-library; each function is declared extern "C" in web.cpp.
 mergeInto(LibraryManager.library, {
-  // Shows a frame: an ImageData over the heap itself, no copy. The view is made anew each time
-  // since memory growth replaces the heap's buffer.
-  vorlane_put_frame: function(rgba, width, height) {
+  // Shows the changed rectangles of a frame: an ImageData over the heap itself, no copy, put
+  // with a dirty rectangle for each. The view is made anew each time since memory growth
+  // replaces the heap's buffer. With ?showDamage=1 in the page's address, each rectangle is
+  // tinted until the next frame or for a quarter of a second.
+  vorlane_put_frame: function(rgba, width, height, rects, count) {
     const canvas = Module['canvas'];
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    const context = canvas.getContext('2d');
+    const put = (list) => {
+      const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                  width, height);
+      for (const r of list) context.putImageData(image, 0, 0, r[0], r[1], r[2], r[3]);
+    };
+    const changed = [];
+    for (let i = 0; i < count; ++i) {
+      const at = (rects >> 2) + 4 * i;
+      changed.push([HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]]);
+    }
+    const tint = Module['damageTint'] || (Module['damageTint'] = {
+      on: new URLSearchParams(location.search).get('showDamage') === '1', rects: [], timer: 0,
+    });
+    if (tint.on) {
+      clearTimeout(tint.timer);
+      put(tint.rects);  // last frame's tint goes
+    }
+    put(changed);
+    if (tint.on) {
+      context.fillStyle = 'rgba(255, 0, 160, 0.27)';
+      for (const r of changed) context.fillRect(r[0], r[1], r[2], r[3]);
+      tint.rects = changed;
+      tint.timer = setTimeout(() => { put(tint.rects); tint.rects = []; }, 250);
+    }
     if (!Module['shownFirstFrame']) {
       Module['shownFirstFrame'] = true;
       performance.mark('vorlane-first-frame');

@@ -4,8 +4,9 @@
 //  [x] Mouse: the left button paints and presses, the right button pans, the wheel zooms about
 //      the pointer, a touchpad pinch (a wheel with ctrl) zooms; a drag leaving the canvas or the
 //      window still ends (Host).
-//  [x] Frames: drawn only when something changed, into the canvas with putImageData; animation
-//      frames only while a transition runs; the page's size and pixel ratio set the scale.
+//  [x] Frames: only what changed is drawn, and only that is put on the canvas with putImageData;
+//      animation frames only while a transition runs; the page's size and pixel ratio set the
+//      scale. The page's address with ?showDamage=1 tints what each frame put for a moment.
 //  [x] Screen kept on: a screen wake lock where the browser has one.
 //  [x] The alert's fonts, in the packed files loaded before the first frame.
 //  [x] The host's chore: woken up when it is due, and flushed when the page is hidden (a
@@ -28,10 +29,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
+#include "render/region.h"
 #include "render/text.h"
 
 // The page's side, in library_vorlane.js.
@@ -42,8 +45,10 @@ extern "C" {
 // at most capacity of them.
 void vorlane_listen_touches(void (*handler)(void* loop, int type, int count), void* loop,
                             double* points, int capacity);
-// Shows a frame of width x height RGBA pixels.
-void vorlane_put_frame(const std::uint8_t* rgba, int width, int height);
+// Shows the rectangles (x, y, width, height each) of a frame of width x height RGBA pixels; the
+// rest of the canvas keeps what it showed.
+void vorlane_put_frame(const std::uint8_t* rgba, int width, int height, const int* rects,
+                       int count);
 // Tells the page (and its tests) whether frames are still coming for a running transition.
 void vorlane_show_animating(bool animating);
 // Calls handler(loop, ctrl, repeated) for the keys pressed on the page, once the key's name is
@@ -91,6 +96,7 @@ private:
 
     void frame();
     void wakeChoreIn(double seconds);
+    void draw(const ui::Damage& damage);
     void layout();
     void handleTouches(int type, int count);
     void handleMouse(int type, const EmscriptenMouseEvent& mouse);
@@ -159,8 +165,7 @@ void WebLoop::frame() {
     }
     wakeChoreIn(next.wakeIn);
     if (next.draw) {
-        m_painter.paint(m_host.application(), m_scale, m_framebuffer);
-        vorlane_put_frame(m_framebuffer.rgba.data(), m_framebuffer.width, m_framebuffer.height);
+        draw(*next.damage);
         m_host.frameShown();
     }
     if (next.keepScreenOn != m_screenKeptOn) {
@@ -171,6 +176,25 @@ void WebLoop::frame() {
         m_animating = next.animating;
         vorlane_show_animating(m_animating);
     }
+}
+
+void WebLoop::draw(const ui::Damage& damage) {
+    // The whole frame at a new scale (a new canvas size); otherwise what the damage covers.
+    const int width = static_cast<int>(ui::Application::kScreenSize.width) * m_scale;
+    const int height = static_cast<int>(ui::Application::kScreenSize.height) * m_scale;
+    const bool whole = m_framebuffer.width != width || m_framebuffer.height != height;
+    if (whole) {
+        m_framebuffer.resize(width, height);
+    }
+    const render::Region region = whole ? render::wholeScreen(width, height)
+                                        : render::regionOf(damage, m_scale, width, height);
+    m_painter.paint(m_host.application(), m_scale, m_framebuffer, region);
+    std::vector<int> rects;
+    for (const render::PixelRect& r : region.changed()) {
+        rects.insert(rects.end(), {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    }
+    vorlane_put_frame(m_framebuffer.rgba.data(), width, height, rects.data(),
+                      static_cast<int>(rects.size() / 4));
 }
 
 void WebLoop::requestFrame() {

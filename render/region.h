@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "render/framebuffer.h"
+
+namespace ui {
+class Damage;
+}
+
+namespace render {
+
+// What a frame repaints, in device pixels; every rectangle is disjoint from every other, so no
+// pixel is drawn twice.
+struct Region {
+    // Drawn anew, from the screen's black up through the views to the alert.
+    std::vector<PixelRect> redraw;
+    // Where only the alert's dimming and panel go over what the framebuffer holds: the screen
+    // outside `redraw` in the frame the alert comes up in.
+    std::vector<PixelRect> overlay;
+
+    bool isEmpty() const { return redraw.empty() && overlay.empty(); }
+    // Everything the frame changes: what a backend puts on screen.
+    std::vector<PixelRect> changed() const;
+    // Draws the rectangle anew as well (where it was overlay, it is now redrawn).
+    void redrawAlso(PixelRect rect);
+};
+
+// The whole screen of the given size, drawn anew.
+Region wholeScreen(int width, int height);
+
+// The region a frame's damage (in screen points) covers at `scale` device pixels per point, on a
+// screen of width x height pixels. Damage over most of the screen, or in too many pieces, is
+// drawn as the whole screen.
+Region regionOf(const ui::Damage& damage, int scale, int width, int height);
+
+}  // namespace render
