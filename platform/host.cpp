@@ -70,9 +70,6 @@ void Host::mouseWheel(float notches, Point screen) {
             m_mouse.pinch(scale);
         }
     }
-    if (steps != 0) {
-        m_application.setNeedsDisplay();
-    }
 }
 
 void Host::touchpadPinch(float scale) {
@@ -92,11 +89,7 @@ bool Host::key(const Key& key, bool repeated) {
     if (m_application.touchCount() > 0 || !m_input.key) {
         return false;
     }
-    const bool taken = m_input.key(key, repeated);
-    if (taken) {
-        m_application.setNeedsDisplay();
-    }
-    return taken;
+    return m_input.key(key, repeated);
 }
 
 void Host::setInput(Input input) {

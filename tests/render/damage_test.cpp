@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/keys.h"
 #include "platform/alert.h"
 #include "platform/damage.h"
+#include "platform/key.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
 #include "render/region.h"
@@ -73,6 +75,7 @@ class DamageRun {
 public:
     DamageRun(unsigned seed, int scale, render::ChannelOrder order)
         : m_random(seed), m_scale(scale), m_fonts(kRegularFont, kBoldFont), m_painter(m_fonts) {
+        connectInput(m_program.host(), vc(), {});
         const int width = 320 * scale;
         const int height = 480 * scale;
         if (order == render::ChannelOrder::rgba) {
@@ -122,7 +125,7 @@ private:
         const int finger = 1 + below(3);
         std::vector<int>& down = m_fingersDown;
         const bool isDown = std::find(down.begin(), down.end(), finger) != down.end();
-        switch (below(16)) {
+        switch (below(18)) {
             case 0:
             case 1:
                 if (!isDown) {
@@ -187,7 +190,7 @@ private:
             }
             case 12: {
                 if (below(3) == 0) {
-                    m_program.host().mouseWheel(between(-3, 3));
+                    m_program.host().mouseWheel(between(-3, 3), anywhere());
                     return "wheel";
                 }
                 m_program.host().touchpadPinch(between(0.3f, 3));
@@ -217,6 +220,16 @@ private:
                     m_program.up(31);
                 }
                 return "alert button " + std::to_string(button);
+            }
+            case 15:
+            case 16: {
+                // A key, held or not; most call what a button or item calls.
+                const char* const names[] = {
+                    "b", "e", "f",      "1",      "ctrl+z", "i", "p",    "l",     "o",  "t",
+                    "d", "g", "escape", "return", "+",      "-", "left", "right", "up", "down"};
+                const char* name = names[below(static_cast<int>(std::size(names)))];
+                m_program.host().key(*ui::Key::named(name), below(4) == 0);
+                return std::string("key ") + name;
             }
             default: {
                 // A press on a toolbar item that slides away, leaving the highlight for now.
