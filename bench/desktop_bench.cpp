@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -154,6 +155,7 @@ void BM_DesktopStrokeStep(benchmark::State& state) {
     program.settle(1);  // the option buttons are gone
     int column = 10;
     bool red = true;
+    const std::uint64_t changesBefore = vc.artworkChanges;
     measureTurns(
         state,
         [&] {
@@ -165,6 +167,9 @@ void BM_DesktopStrokeStep(benchmark::State& state) {
         [&] { program.turn(); });
     WindowProgram::mouse(SDL_MOUSEBUTTONUP, program.cellOnScreen(column, 20));
     program.turn();
+    if (vc.artworkChanges - changesBefore < static_cast<std::uint64_t>(state.iterations())) {
+        state.SkipWithError("a step painted no cell");
+    }
 }
 BENCHMARK(BM_DesktopStrokeStep)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
@@ -179,6 +184,7 @@ void BM_DesktopBevelWholeGrid(benchmark::State& state) {
     vc.do_3d();
     program.settle(1);
     bool red = true;
+    const std::uint64_t changesBefore = vc.artworkChanges;
     measureTurns(
         state,
         [&] {
@@ -191,6 +197,9 @@ void BM_DesktopBevelWholeGrid(benchmark::State& state) {
             WindowProgram::click(program.cellOnScreen(20, 30));
         },
         [&] { program.turn(); });
+    if (vc.artworkChanges - changesBefore < static_cast<std::uint64_t>(state.iterations())) {
+        state.SkipWithError("a click bevelled nothing");
+    }
 }
 BENCHMARK(BM_DesktopBevelWholeGrid)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
