@@ -260,8 +260,9 @@ int runReplay(const Options& options, const render::Painter& painter) {
     ui::Host host(application);
     const auto quit = [&host] { host.requestQuit(); };
     connectInput(host, controller, {quit, quit, {}, {}});
-    return replay::run(options.replayScript, options.scale > 0 ? options.scale : 1, clock, host,
-                       painter, program);
+    replay::Stage stage{clock, host, painter, program};
+    stage.scale = options.scale > 0 ? options.scale : 1;
+    return replay::run(options.replayScript, stage);
 }
 
 // The desktop window, its artwork kept in a file.

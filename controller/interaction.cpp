@@ -16,6 +16,10 @@ std::optional<int> toCell(float position, double scale) {
     return static_cast<int>(value);
 }
 
+bool isUsableZoom(float zoom) {
+    return std::isfinite(zoom) && zoom != 0;
+}
+
 }  // namespace
 
 // --- Tool commands ---
@@ -190,7 +194,12 @@ void vorlaneViewController::Perform_Pinch(const ui::PinchGestureRecognizer& reco
     }
     const auto factor =
         static_cast<float>(1.0 - (lastScale - static_cast<double>(recognizer.scale())));
-    canvas->setTransform(canvas->transform().scaled(factor, factor));
+    const ui::Transform zoomed = canvas->transform().scaled(factor, factor);
+    // A zoom of 0, infinity or NaN never comes back and hides the artwork for good: such a step
+    // leaves the zoom as it was. A negative zoom, shown mirrored, is a zoom like any other.
+    if (isUsableZoom(zoomed.sx) && isUsableZoom(zoomed.sy)) {
+        canvas->setTransform(zoomed);
+    }
     lastScale = static_cast<double>(recognizer.scale());
 }
 

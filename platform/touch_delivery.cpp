@@ -188,13 +188,22 @@ void Application::touchesDownOnRootView(std::span<const TouchPoint> points) {
 }
 
 void Application::landTouches(std::span<const TouchPoint> points, Landing landing) {
+    // A finger listed twice goes down once, where it is listed first: a second record of the
+    // same finger could never be lifted.
+    std::vector<TouchPoint> fingers;
     for (const TouchPoint& point : points) {
+        if (std::none_of(fingers.begin(), fingers.end(),
+                         [&](const TouchPoint& p) { return p.finger == point.finger; })) {
+            fingers.push_back(point);
+        }
+    }
+    for (const TouchPoint& point : fingers) {
         if (findRecord(point.finger) != nullptr) {
             touchCancel(point.finger);  // a finger cannot go down twice; end the old one first
         }
     }
     std::vector<Touch*> added;
-    for (const TouchPoint& point : points) {
+    for (const TouchPoint& point : fingers) {
         addTouch(point, landing);
         TouchRecord& record = m_touches.back();
         if (record.owner == Owner::controller) {

@@ -18,16 +18,18 @@ constexpr float kPinchDistance = 100;
 // A wait moves time in steps no longer than a frame.
 constexpr double kFrame = 1.0 / 60.0;
 
-// The first view of type T in the tree, depth first, whose identifier is the given one (any
-// identifier if it is empty).
+// The first view of type T in the tree, depth first and topmost first, whose identifier is the
+// given one (any identifier if it is empty). Controls lie above the artwork's 2400 cells, so the
+// search finds them before it reaches the cells.
 template <class T>
 T* findView(ui::View& view, const std::string& identifier) {
     if (auto* found = dynamic_cast<T*>(&view);
         found != nullptr && (identifier.empty() || view.identifier() == identifier)) {
         return found;
     }
-    for (const auto& child : view.subviews()) {
-        if (T* found = findView<T>(*child, identifier)) {
+    const auto& children = view.subviews();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (T* found = findView<T>(**child, identifier)) {
             return found;
         }
     }

@@ -54,22 +54,25 @@ struct FileFailure : std::runtime_error {
 // The largest file `open` reads: more than any document, even one enlarged 64 times, takes.
 constexpr std::uintmax_t kLargestDocument = 64u << 20;
 
-std::ofstream openOutput(const std::string& path) {
-    std::ofstream file(path);
-    if (!file) {
-        throw Error("cannot write " + path);
-    }
-    return file;
-}
-
 // What a script line acts on: the driver, and what the shots, dumps and documents need.
 struct Player {
     Driver driver;
-    const render::Painter& painter;
-    int scale;
-    const Program& program;
+    const Stage& stage;
+    std::ostream& errors;
 
     ui::Host& host() { return driver.host(); }
+
+    void write(const std::string& path, std::span<const std::uint8_t> bytes) const {
+        if (!stage.write(path, bytes)) {
+            throw Error("cannot write " + path);
+        }
+    }
+    void writeDump(const std::string& path, const std::function<void(std::ostream&)>& dump) const {
+        std::ostringstream text;
+        dump(text);
+        const std::string bytes = text.str();
+        write(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    }
 };
 
 using Arguments = std::span<const std::string>;
@@ -124,28 +127,26 @@ void pinch(Player& p, Arguments a) {
 
 void wait(Player& p, Arguments a) {
     const float seconds = parseFloat(a[0]);
-    if (!(seconds >= 0 && seconds <= 3600)) {
-        throw Error("wait takes 0 to 3600 seconds");
+    if (!(seconds >= 0 && seconds <= p.stage.longestWait)) {
+        std::ostringstream message;
+        message << "wait takes 0 to " << p.stage.longestWait << " seconds";
+        throw Error(message.str());
     }
     p.driver.wait(seconds);
 }
 
 void shot(Player& p, Arguments a) {
     render::Framebuffer fb;
-    p.painter.paint(p.host().application(), p.scale, fb);
-    if (!render::writePng(a[0], fb)) {
-        throw Error("cannot write " + a[0]);
-    }
+    p.stage.painter.paint(p.host().application(), p.stage.scale, fb);
+    p.write(a[0], render::encodePng(fb));
 }
 
 void cells(Player& p, Arguments a) {
-    std::ofstream file = openOutput(a[0]);
-    p.program.cells(file);
+    p.writeDump(a[0], p.stage.program.cells);
 }
 
 void state(Player& p, Arguments a) {
-    std::ofstream file = openOutput(a[0]);
-    p.program.state(file);
+    p.writeDump(a[0], p.stage.program.state);
 }
 
 void save(Player& p, Arguments a) {
@@ -153,47 +154,25 @@ void save(Player& p, Arguments a) {
     if (enlarged < 1 || enlarged > 64) {
         throw Error("save enlarges 1 to 64 times");
     }
-    const std::vector<std::uint8_t> png = p.program.document(enlarged);
-    std::ofstream file(a[0], std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    file.close();
-    if (!file) {
+    errno = 0;
+    if (!p.stage.write(a[0], p.stage.program.document(enlarged))) {
         throw FileFailure("cannot write " + a[0] + ": " + std::strerror(errno));
     }
 }
 
-// The bytes of a file the script names, refusing what no document can be.
-std::vector<std::uint8_t> readDocumentFile(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error) {
-        throw FileFailure("cannot open " + path + ": " + error.message());
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        throw FileFailure("cannot open " + path + ": not a file");
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kLargestDocument) {
-        throw FileFailure("cannot open " + path + ": larger than any document");
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (!file) {
-        throw FileFailure("cannot open " + path + ": " + std::strerror(errno));
-    }
-    return bytes;
-}
-
 void open(Player& p, Arguments a) {
-    const std::vector<std::uint8_t> bytes = readDocumentFile(a[0]);
+    std::string error;
+    const std::optional<std::vector<std::uint8_t>> bytes = p.stage.read(a[0], error);
+    if (!bytes) {
+        throw FileFailure("cannot open " + a[0] + ": " + error);
+    }
     std::string message;
-    const bool opened = p.program.open(bytes, a[0], message);
+    const bool opened = p.stage.program.open(*bytes, a[0], message);
     if (!opened) {
         throw FileFailure(message);
     }
     if (!message.empty()) {
-        std::cerr << "vorlane: " << message << '\n';
+        p.errors << "vorlane: " << message << '\n';
     }
 }
 
@@ -252,14 +231,42 @@ std::vector<std::string> splitWords(const std::string& line) {
 
 }  // namespace
 
-int run(const std::string& scriptPath, int scale, ui::ManualClock& clock, ui::Host& host,
-        const render::Painter& painter, const Program& program) {
-    std::ifstream script(scriptPath);
-    if (!script) {
-        std::cerr << "vorlane: cannot read the script " << scriptPath << '\n';
-        return 2;
+bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string& error) {
+    std::error_code failure;
+    const auto status = std::filesystem::status(path, failure);
+    if (failure) {
+        error = failure.message();
+        return std::nullopt;
     }
-    Player player{Driver(host, clock, kTapFinger), painter, scale, program};
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "not a file";
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    if (failure || size > kLargestDocument) {
+        error = "larger than any document";
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (!file) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+int run(std::istream& script, const std::string& name, const Stage& stage, std::ostream& errors) {
+    Player player{Driver(stage.host, stage.clock, kTapFinger), stage, errors};
     bool fileFailed = false;
     int number = 0;
     for (std::string line; std::getline(script, line);) {
@@ -271,17 +278,37 @@ int run(const std::string& scriptPath, int scale, ui::ManualClock& clock, ui::Ho
         try {
             perform(player, words);
         } catch (const Error& error) {
-            std::cerr << scriptPath << ":" << number << ": " << error.what() << '\n';
+            errors << name << ":" << number << ": " << error.what() << '\n';
             return 2;
         } catch (const FileFailure& failure) {
-            std::cerr << scriptPath << ":" << number << ": " << failure.what() << '\n';
+            errors << name << ":" << number << ": " << failure.what() << '\n';
             fileFailed = true;
         }
-        if (host.isQuitRequested()) {
+        if (stage.host.isQuitRequested()) {
             break;  // a key asked the program to end, as closing the window would
         }
     }
+    // A read error ends the lines as the end of the file does; only the stream tells them apart.
+    if (script.bad()) {
+        errors << name << ":" << number + 1 << ": cannot read the script here\n";
+        return 2;
+    }
     return fileFailed ? 1 : 0;
+}
+
+int run(const std::string& scriptPath, const Stage& stage) {
+    // A folder opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(scriptPath, ignored)) {
+        std::cerr << "vorlane: the script " << scriptPath << " is a folder, not a file\n";
+        return 2;
+    }
+    std::ifstream script(scriptPath);
+    if (!script) {
+        std::cerr << "vorlane: cannot read the script " << scriptPath << '\n';
+        return 2;
+    }
+    return run(script, scriptPath, stage, std::cerr);
 }
 
 }  // namespace replay

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,13 +34,42 @@ struct Program {
         open;
 };
 
+// Writes the bytes of a shot, a dump or a saved document to the path; false, with errno set, if
+// it cannot.
+using WriteFile = std::function<bool(const std::string& path, std::span<const std::uint8_t> bytes)>;
+// The bytes of a document the script opens; nothing, and why in `error`, if it cannot be read.
+using ReadFile = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path,
+                                                                        std::string& error)>;
+
+// Writes the bytes to a file of that name.
+bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Reads a file of that name, refusing what no document can be (a folder, a huge file).
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string& error);
+
+// What a script acts on besides its lines.
+struct Stage {
+    ui::ManualClock& clock;
+    ui::Host& host;
+    const render::Painter& painter;
+    const Program& program;
+    int scale = 1;
+    // Where `shot`, `cells`, `state` and `save` write, and where `open` reads.
+    WriteFile write = writeFile;
+    ReadFile read = readFile;
+    // The longest wait one line may ask for, in seconds.
+    double longestWait = 3600;
+};
+
 // Runs a script of input lines against the program with no window, on a clock that moves only
 // when the script says so. It reads and writes only the files the script names. Returns 0 at
-// the end of the script, or at a key that asks the program to end; on a bad line prints
-// "SCRIPT:LINE: message" to stderr and returns 2. A file that cannot be saved or opened is no bad
-// line: its message goes to stderr the same way, the script goes on with the artwork as it was, and
-// the run returns 1 at its end.
-int run(const std::string& scriptPath, int scale, ui::ManualClock& clock, ui::Host& host,
-        const render::Painter& painter, const Program& program);
+// the end of the script, or at a key that asks the program to end; on a bad line, or when the
+// script cannot be read to its end, writes "NAME:LINE: message" to errors and returns 2. A file
+// that cannot be saved or opened is no bad line: its message goes to errors the same way, the
+// script goes on with the artwork as it was, and the run returns 1 at its end.
+int run(std::istream& script, const std::string& name, const Stage& stage, std::ostream& errors);
+
+// The same for the script in a file, with errors on stderr; a script that cannot be opened or
+// read (a folder, a read error) is an error and 2.
+int run(const std::string& scriptPath, const Stage& stage);
 
 }  // namespace replay

@@ -29,9 +29,12 @@ struct ExpectedZoom {
     float zoom;
     double lastScale = 1.0;
 
+    // A step to a zoom of 0, infinity or NaN is left out.
     void callback(float scale) {
         const auto factor = static_cast<float>(1.0 - (lastScale - static_cast<double>(scale)));
-        zoom = zoom * factor;
+        if (const float next = zoom * factor; std::isfinite(next) && next != 0) {
+            zoom = next;
+        }
         lastScale = static_cast<double>(scale);
     }
     void ended() { lastScale = 1.0; }
@@ -140,6 +143,89 @@ TEST(ZoomTest, AnExternalPinchZoomsLikeTheRecogniserReportsIt) {
     program.application.pinchEnd();
     expectZoom(c, expected.zoom);
     EXPECT_EQ(c.lastScale, 1.0);
+}
+
+TEST(ZoomTest, AStepToAZoomOfZeroInfinityOrNaNLeavesTheZoomAsItWas) {
+    struct Case {
+        const char* name;
+        // Plays the steps and the callbacks they must give.
+        void (*play)(TestProgram&, ExpectedZoom&);
+    };
+    static constexpr int kNotches = 1000;
+    const Case cases[] = {
+        {"fingers 10 points apart spread to 100 and close to 90: a factor of exactly 0",
+         [](TestProgram& program, ExpectedZoom& expected) {
+             program.pinch(std::array{0.1f, 1.0f, 0.9f});
+             expected.callback(10.0f);  // distance 100 / 10
+             expected.callback(9.0f);   // factor 1 - (10 - 9) = 0
+             expected.ended();
+         }},
+        {"fingers moving a sky-high distance apart and back: infinite factors",
+         [](TestProgram& program, ExpectedZoom& expected) {
+             ui::PinchGestureRecognizer& pinch = pinchOf(program.controller());
+             for (const float scale : {1.0f, 1e38f, 0.9f}) {
+                 pinch.report(scale == 1.0f ? State::began : State::changed, scale);
+                 expected.callback(scale);
+             }
+             pinch.report(State::ended, 0.9f);
+             expected.ended();
+         }},
+        {"a scale that is not a number, then good ones",
+         [](TestProgram& program, ExpectedZoom& expected) {
+             ui::PinchGestureRecognizer& pinch = pinchOf(program.controller());
+             const float nan = std::numeric_limits<float>::quiet_NaN();
+             for (const float scale : {1.0f, nan, 1.5f, 2.0f}) {
+                 pinch.report(scale == 1.0f ? State::began : State::changed, scale);
+                 expected.callback(scale);
+             }
+             pinch.report(State::ended, 2.0f);
+             expected.ended();
+         }},
+        {"a thousand wheel notches in",
+         [](TestProgram& program, ExpectedZoom& expected) {
+             for (int i = 0; i < kNotches; ++i) {
+                 program.host().mouseWheel(1);
+                 expected.callback(1.0f);
+                 expected.callback(1.1f);
+                 expected.ended();
+             }
+         }},
+        {"a thousand wheel notches out",
+         [](TestProgram& program, ExpectedZoom& expected) {
+             for (int i = 0; i < kNotches; ++i) {
+                 program.host().mouseWheel(-1);
+                 expected.callback(1.0f);
+                 expected.callback(0.9f);
+                 expected.ended();
+             }
+         }},
+        {"a negative zoom is a zoom like any other",
+         [](TestProgram& program, ExpectedZoom& expected) {
+             ui::PinchGestureRecognizer& pinch = pinchOf(program.controller());
+             for (const float scale : {1.0f, 3.0f, 0.5f}) {
+                 pinch.report(scale == 1.0f ? State::began : State::changed, scale);
+                 expected.callback(scale);
+             }
+             pinch.report(State::ended, 0.5f);
+             expected.ended();
+             EXPECT_EQ(expected.zoom, -31.5f);  // 7 x 3 x (1 - (3 - 0.5))
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram program;
+        Controller& controller = program.controller();
+        ExpectedZoom expected{7.0f};
+        c.play(program, expected);
+        expectZoom(controller, expected.zoom);
+        EXPECT_TRUE(std::isfinite(expected.zoom) && expected.zoom != 0);
+        EXPECT_EQ(controller.canvas->center(), (ui::Point{160, 225}));
+        EXPECT_EQ(controller.lastScale, 1.0);
+        // The next pinch zooms from there, back towards the start.
+        const float back = std::fabs(expected.zoom) > 1 ? 0.5f : 2.0f;
+        program.host().touchpadPinch(back);
+        expectZoom(controller, expected.zoom * back);
+    }
 }
 
 TEST(ZoomTest, OneToOneSetsTheModelAtOnceAndMovesTheScreenOverHalfASecond) {

@@ -212,6 +212,19 @@ TEST(TouchDeliveryTest, FingersThatLandTogetherArriveInOneEvent) {
     EXPECT_EQ(s.last().changed, (std::vector<int>{4, 2, 9}));
 }
 
+TEST(TouchDeliveryTest, AFingerListedTwiceInOneEventGoesDownOnceAndLiftsForGood) {
+    Screen s;
+    const std::array<ui::Application::TouchPoint, 4> fingers{
+        {{0, {10, 10}}, {0, {20, 20}}, {6, {30, 30}}, {0, {40, 40}}}};
+    s.app.touchesDown(fingers);
+    ASSERT_EQ(s.controller.log.size(), 1u);
+    EXPECT_EQ(s.last().changed, (std::vector<int>{0, 6}));
+    EXPECT_EQ(s.last().locations[0], (ui::Point{10, 10}));
+    EXPECT_EQ(s.app.touchCount(), 2);
+    s.app.touchesUp(std::array{0, 6});
+    EXPECT_EQ(s.app.touchCount(), 0);
+}
+
 TEST(TouchDeliveryTest, ButtonsHandleTheirOwnTouchesAndActOnTouchUpInside) {
     Screen s;
     auto& button = s.add<ui::Button>({100, 100, 50, 50});

@@ -6,15 +6,23 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "backends/replay/replay.h"
 #include "platform/image.h"
+#include "render/painter.h"
 #include "tests/support/pixels.h"
 #include "tests/support/replay_script.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/test_program.h"
 
 namespace {
 
@@ -307,13 +315,101 @@ TEST(ReplayDriverTest, TapsNeverTakeTheFingerOfAScriptsTouch) {
 
 TEST(ReplayDriverTest, AScriptThatCannotBeReadIsAnError) {
     ScratchDirectory folder;
-    const std::string missing = folder.file("no-such-script.txt");
-    const std::string command = std::string("'") + VORLANE_BINARY_DIR + "/vorlane' --replay '" +
-                                missing + "' 2>'" + folder.file("stderr.txt") + "'";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
-    EXPECT_NE(readFile(folder.file("stderr.txt")).find(missing), std::string::npos);
+    // A file that is not there, a folder, and a file whose first read fails.
+    for (const std::string& script :
+         {folder.file("no-such-script.txt"), folder.path(), std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(script);
+        const std::string command = std::string("'") + VORLANE_BINARY_DIR + "/vorlane' --replay '" +
+                                    script + "' 2>'" + folder.file("stderr.txt") + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2);
+        EXPECT_NE(readFile(folder.file("stderr.txt")).find(script), std::string::npos)
+            << readFile(folder.file("stderr.txt"));
+    }
+}
+
+// Gives its text, then fails as a disk does midway through a file.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string text) : m_text(std::move(text)) {
+        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string m_text;
+};
+
+TEST(ReplayDriverTest, AReadErrorMidwayStopsTheScriptAtTheLineItCouldNotRead) {
+    struct Case {
+        std::string text;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"item 8\nwait 0.25\n", "midway.txt:3: cannot read the script here\n"},
+        {"item 8\nwait 0.2", "midway.txt:2: cannot read the script here\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestProgram program;
+        const render::Painter painter;
+        const replay::Program nothing;
+        const replay::Stage stage{program.clock, program.host(), painter, nothing};
+        FailingBuffer buffer(c.text);
+        std::istream script(&buffer);
+        std::ostringstream errors;
+        EXPECT_EQ(replay::run(script, "midway.txt", stage, errors), 2);
+        EXPECT_EQ(errors.str(), c.errors);
+        // The lines read before the error ran: the colour picker is open.
+        EXPECT_EQ(program.controller().paintMode, vorlaneViewController::kColorPicker);
+    }
+}
+
+TEST(ReplayDriverTest, ShotsDumpsAndDocumentsGoWhereTheStageKeepsThem) {
+    TestProgram program;
+    const render::Painter painter;
+    std::vector<std::string> opened;
+    const replay::Program dumps{
+        [](std::ostream& out) { out << "cells\n"; },
+        [](std::ostream& out) { out << "state\n"; },
+        [](int scale) { return std::vector<std::uint8_t>(static_cast<std::size_t>(scale), 7); },
+        [&](std::span<const std::uint8_t> bytes, const std::string& name, std::string&) {
+            opened.push_back(name + ":" + std::to_string(bytes.size()));
+            return true;
+        },
+    };
+    replay::Stage stage{program.clock, program.host(), painter, dumps};
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    stage.write = [&](const std::string& path, std::span<const std::uint8_t> bytes) {
+        files[path].assign(bytes.begin(), bytes.end());
+        return path != "refused";
+    };
+    stage.read = [&](const std::string& path,
+                     std::string& error) -> std::optional<std::vector<std::uint8_t>> {
+        if (files.count(path) == 0) {
+            error = "not kept";
+            return std::nullopt;
+        }
+        return files[path];
+    };
+    std::istringstream script(
+        "cells a\nstate b\nshot c\nsave d 3\nopen d\nopen e\ncells refused\ntap 1 1\n");
+    std::ostringstream errors;
+    EXPECT_EQ(replay::run(script, "s", stage, errors), 2);
+    EXPECT_EQ(errors.str(), "s:6: cannot open e: not kept\ns:7: cannot write refused\n");
+    EXPECT_EQ(files["a"].size(), 6u);
+    EXPECT_EQ(files["b"].size(), 6u);
+    // The shot: a PNG of 320 x 480 pixels (the width and height words of its header).
+    const std::vector<std::uint8_t>& shot = files["c"];
+    ASSERT_GT(shot.size(), 24u);
+    EXPECT_EQ(std::string(shot.begin(), shot.begin() + 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(std::vector<std::uint8_t>(shot.begin() + 16, shot.begin() + 24),
+              (std::vector<std::uint8_t>{0, 0, 1, 64, 0, 0, 1, 224}));
+    EXPECT_EQ(files["d"], std::vector<std::uint8_t>(3, 7));
+    EXPECT_EQ(opened, std::vector<std::string>{"d:3"});
 }
 
 TEST(ReplayDriverTest, StrangeButWellFormedInputRunsToTheEnd) {

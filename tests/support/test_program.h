@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "app/vorlaneAppDelegate.h"
@@ -10,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/host.h"
+#include "platform/image.h"
 #include "platform/window.h"
 
 // The whole program with no window, on a clock that moves only when a test says so. Input goes
@@ -17,12 +19,25 @@
 // buttons and waiting are the replay driver's.
 class TestProgram {
 public:
-    TestProgram() : application(clock, VORLANE_SOURCE_DIR "/resources") {
+    TestProgram() : TestProgram(nullptr) {}
+    // Starts with the pictures another program has loaded already, when given: they are
+    // immutable, and decoding them again would be most of the start's time.
+    explicit TestProgram(const ui::ImageLibrary* loaded)
+        : application(clock, VORLANE_SOURCE_DIR "/resources") {
+        if (loaded != nullptr) {
+            application.images() = *loaded;
+        }
         Launch launched = launchApplication(application);
         if (!launched.delegate) {
             throw std::runtime_error(launched.error);
         }
         delegate = std::move(launched.delegate);
+    }
+
+    // The pictures of a program started once in this process, for the next ones to share.
+    static const ui::ImageLibrary& loadedPictures() {
+        static const ui::ImageLibrary pictures = TestProgram().application.images();
+        return pictures;
     }
 
     vorlaneViewController& controller() { return *delegate->viewController; }
@@ -35,6 +50,9 @@ public:
     void move(int finger, ui::Point screen) { m_host.fingerMove(finger, screen); }
     void up(int finger) { m_host.fingerUp(finger); }
     void tap(ui::Point screen) { m_driver.tap(screen); }
+    // Two fingers about the screen centre, 100 points apart times each scale in turn.
+    void pinch(std::span<const float> scales) { m_driver.pinch(scales); }
+    replay::Driver& driver() { return m_driver; }
 
     // The centre on screen of a cell of the artwork, at the canvas's current zoom and place.
     ui::Point cellOnScreen(int column, int row) {

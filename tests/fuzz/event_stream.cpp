@@ -1,0 +1,496 @@
+#include "tests/fuzz/event_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "app/document_keeper.h"
+#include "backends/replay/driver.h"
+#include "document/document.h"
+#include "render/painter.h"
+#include "tests/fuzz/invariants.h"
+#include "tests/support/test_program.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kMax = std::numeric_limits<float>::max();
+constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+constexpr int kTapFinger = TestProgram::kTapFinger;
+constexpr int kPlainBytes = 240;
+
+// The bytes of the input, then zeros.
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    bool done() const { return m_at >= m_bytes.size(); }
+    std::uint8_t byte() { return done() ? 0 : m_bytes[m_at++]; }
+    ui::Point point() {
+        const std::uint8_t x = byte();
+        return fuzz::point(x, byte());
+    }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_at = 0;
+};
+
+// Plays operations one by one and checks after every input.
+class Player {
+public:
+    explicit Player(std::span<const std::uint8_t> bytes)
+        : m_in(bytes), m_program(&TestProgram::loadedPictures()) {
+        // The texture's random numbers, the same every run, so that a failure replays.
+        srandom(1);
+    }
+
+    long play() {
+        while (!m_in.done()) {
+            perform(static_cast<Op>(m_in.byte() % kOpCount));
+        }
+        rest();
+        return m_events;
+    }
+
+private:
+    ui::Host& host() { return m_program.host(); }
+    replay::Driver& driver() { return m_program.driver(); }
+
+    // After every input.
+    void played() {
+        ++m_events;
+        m_invariants.check(m_program);
+    }
+
+    void press(int finger) {
+        if (std::find(m_held.begin(), m_held.end(), finger) == m_held.end()) {
+            m_held.push_back(finger);
+        }
+    }
+    void release(int finger) { std::erase(m_held, finger); }
+
+    void down(int finger, ui::Point screen) {
+        m_invariants.willTouchDown(m_program);
+        host().fingerDown(finger, screen);
+        press(finger);
+        played();
+    }
+
+    void tap(ui::Point screen) {
+        m_invariants.willTouchDown(m_program);
+        driver().tap(screen);
+        release(kTapFinger);
+        played();
+    }
+
+    void perform(Op op) {
+        switch (op) {
+            case Op::down: {
+                const int f = finger(m_in.byte());
+                down(f, m_in.point());
+                break;
+            }
+            case Op::move:
+            case Op::moveAgain:
+            case Op::moveMore: {
+                const int f = finger(m_in.byte());
+                host().fingerMove(f, m_in.point());
+                played();
+                break;
+            }
+            case Op::moveLast:
+                host().fingerMove(m_held.empty() ? 0 : m_held.back(), m_in.point());
+                played();
+                break;
+            case Op::up:
+            case Op::cancel: {
+                const int f = finger(m_in.byte());
+                if (op == Op::up) {
+                    host().fingerUp(f);
+                } else {
+                    host().fingerCancel(f);
+                }
+                release(f);
+                played();
+                break;
+            }
+            case Op::downTogether:
+            case Op::moveTogether:
+                together(op);
+                break;
+            case Op::upTogether: {
+                std::vector<int> fingers(1 + m_in.byte() % 4);
+                for (int& f : fingers) {
+                    f = finger(m_in.byte());
+                    release(f);
+                }
+                host().fingersUp(fingers);
+                played();
+                break;
+            }
+            case Op::tap:
+                tap(m_in.point());
+                break;
+            case Op::item: {
+                const int position = 1 + m_in.byte() % 8;
+                if (position != 6) {
+                    m_invariants.willTouchDown(m_program);
+                    driver().tapItem(position);
+                    played();
+                }
+                break;
+            }
+            case Op::button:
+                // At the button's centre on screen, shown or not: a hidden button is not hit,
+                // what lies there is.
+                m_invariants.willTouchDown(m_program);
+                m_program.tapButton(&optionButton(m_program.controller(), m_in.byte()));
+                played();
+                break;
+            case Op::alert:
+                answerAlert(m_in.byte() % 3);
+                break;
+            case Op::wait:
+                driver().wait(m_in.byte() / 64.0);
+                played();
+                break;
+            case Op::frames: {
+                const int frames = m_in.byte() % 16;
+                for (int i = 0; i < frames; ++i) {
+                    m_program.clock.advance(1.0 / 60.0);
+                    host().tick();
+                }
+                played();
+                break;
+            }
+            case Op::tick:
+                frame(m_in.byte() % 2 == 1);
+                break;
+            case Op::mouseButton: {
+                const std::uint8_t how = m_in.byte();
+                const ui::Point at = m_in.point();
+                const bool down = (how & 2) != 0;
+                if (down) {
+                    m_invariants.willTouchDown(m_program);
+                }
+                host().mouseButton(
+                    (how & 1) != 0 ? ui::Host::MouseButton::right : ui::Host::MouseButton::left,
+                    down, at);
+                played();
+                break;
+            }
+            case Op::mouseMove:
+                host().mouseMove(m_in.point());
+                played();
+                break;
+            case Op::wheel:
+                host().mouseWheel(notches(m_in.byte()));
+                played();
+                break;
+            case Op::touchpadPinch:
+                host().touchpadPinch(scale(m_in.byte()));
+                played();
+                break;
+            case Op::mouseCancel:
+                host().mouseCancel();
+                played();
+                break;
+            case Op::pinch: {
+                std::vector<float> scales(1 + m_in.byte() % 4);
+                for (float& s : scales) {
+                    s = scale(m_in.byte());
+                }
+                driver().pinch(scales);
+                played();
+                break;
+            }
+            case Op::undo:
+                m_invariants.checkUndo(m_program);
+                played();
+                break;
+            case Op::rest:
+                rest();
+                break;
+            case Op::stroke:
+                stroke();
+                break;
+            case Op::tapCell: {
+                const int column = m_in.byte() % 40;
+                const int row = m_in.byte() % 60;
+                tap(m_program.cellOnScreen(column, row));
+                break;
+            }
+            case Op::key:
+            case Op::keyAgain:
+                m_in.byte();
+                break;
+            case Op::open:
+                open();
+                break;
+            case Op::save:
+                save();
+                played();
+                break;
+            case Op::nothing:
+                break;
+        }
+    }
+
+    void together(Op op) {
+        std::vector<ui::Host::TouchPoint> points(1 + m_in.byte() % 4);
+        for (ui::Host::TouchPoint& p : points) {
+            p.finger = finger(m_in.byte());
+            p.screen = m_in.point();
+        }
+        if (op == Op::downTogether) {
+            m_invariants.willTouchDown(m_program);
+            host().fingersDown(points);
+            for (const ui::Host::TouchPoint& p : points) {
+                press(p.finger);
+            }
+        } else {
+            host().fingersMove(points);
+        }
+        played();
+    }
+
+    void stroke() {
+        const int f = finger(m_in.byte());
+        const ui::Point from = m_in.point();
+        const ui::Point to = m_in.point();
+        const int steps = 1 + m_in.byte() % 16;
+        down(f, from);
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            host().fingerMove(f, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            played();
+        }
+        host().fingerUp(f);
+        release(f);
+        played();
+    }
+
+    // Saves the artwork in memory; it must read back as the very cells on the screen. (The
+    // documents fuzzer reads enlarged copies.)
+    void save() {
+        const vorlaneViewController& c = m_program.controller();
+        m_saved = documentPng(c, 1);
+        const document::Result again = document::decode(m_saved);
+        if (!again.ok() || !again.note.empty() || again.cells != c.artwork()) {
+            throw Broken("the artwork saved does not read back as it is: " + again.error +
+                         again.note);
+        }
+    }
+
+    // Opens what was saved last, as it is or with one byte changed: opened in one undoable step,
+    // or refused with nothing changed, neither the artwork nor the undo snapshot.
+    void open() {
+        vorlaneViewController& c = m_program.controller();
+        const std::uint8_t how = m_in.byte();
+        if (m_saved.empty()) {
+            save();
+        }
+        std::vector<std::uint8_t> bytes = m_saved;
+        if ((how & 1) != 0) {
+            const std::size_t at = (std::size_t{m_in.byte()} << 8 | m_in.byte()) % bytes.size();
+            bytes[at] ^= static_cast<std::uint8_t>(m_in.byte() | 1);
+        }
+        const std::vector<ui::Color> before = c.artwork();
+        const std::vector<ui::Color> snapshotBefore = c.back;
+        const OpenOutcome outcome = openDocument(c, bytes, "fuzz.png");
+        if (!outcome.opened && (c.artwork() != before || c.back != snapshotBefore)) {
+            throw Broken("a refused document changed the artwork or its undo snapshot");
+        }
+        if (outcome.opened && c.back != before) {
+            throw Broken("an opened document left an undo snapshot other than the artwork before");
+        }
+        played();
+    }
+
+    void answerAlert(int index) {
+        const ui::AlertView* shown = m_program.application.visibleAlert();
+        if (shown == nullptr || index >= shown->numberOfButtons()) {
+            return;
+        }
+        driver().tapAlertButton(index);
+        played();
+    }
+
+    // One wake-up of a backend: run what is due and, if asked, draw.
+    void frame(bool draw) {
+        const ui::Host::Frame wanted = host().tick();
+        if (wanted.draw && draw) {
+            m_painter.paint(m_program.application, 1, m_framebuffer);
+            host().frameShown();
+        }
+        played();
+    }
+
+    // Everything lifts, a second passes, and the program must be at rest.
+    void rest() {
+        for (const int f : std::vector<int>(m_held)) {
+            host().fingerUp(f);
+            played();
+        }
+        m_held.clear();
+        for (const auto button : {ui::Host::MouseButton::left, ui::Host::MouseButton::right}) {
+            if (host().isMouseDown(button)) {
+                host().mouseButton(button, false, {0, 0});
+                played();
+            }
+        }
+        driver().wait(1.1);
+        played();
+        m_invariants.checkAtRest(m_program);
+    }
+
+    Reader m_in;
+    TestProgram m_program;
+    Invariants m_invariants;
+    render::Painter m_painter;
+    render::Framebuffer m_framebuffer;
+    std::vector<std::uint8_t> m_saved;  // the document saved last
+    std::vector<int> m_held;  // the fingers this stream holds down, in the order they went down
+    long m_events = 0;
+};
+
+// The byte nearest to the value along an edge of the given length.
+std::uint8_t coordinateByte(float value, float extent) {
+    const long byte = std::lround(value * 236.0f / extent) + 2;
+    return static_cast<std::uint8_t>(std::clamp(byte, 0L, 239L));
+}
+
+}  // namespace
+
+float coordinate(std::uint8_t byte, float extent) {
+    if (byte < kPlainBytes) {
+        return static_cast<float>(byte - 2) * extent / 236.0f;
+    }
+    const std::array<float, 16> edges{-0.0f, 0.5f,   extent - 0.5f, extent,       -1.0f, -1e9f,
+                                      1e9f,  -1e30f, 1e30f,         kMax,         -kMax, kNaN,
+                                      kInf,  -kInf,  kTiny,         2147483648.0f};
+    return edges[byte - kPlainBytes];
+}
+
+ui::Point point(std::uint8_t x, std::uint8_t y) {
+    return {coordinate(x, 320), coordinate(y, 480)};
+}
+
+int finger(std::uint8_t byte) {
+    const int index = byte % 16;
+    const std::array<int, 4> odd{-1, INT_MIN, INT_MAX, kTapFinger};
+    return index < 12 ? index : odd[static_cast<std::size_t>(index - 12)];
+}
+
+float scale(std::uint8_t byte) {
+    if (byte < kPlainBytes) {
+        return static_cast<float>(byte) / 56.0f;
+    }
+    const std::array<float, 16> edges{0.0f,  1e-38f,     1e-30f,    0.5f,  1e30f, 1e37f,
+                                      1e38f, kMax,       -1.0f,     -0.5f, kNaN,  kInf,
+                                      -kInf, 1.0000001f, 0.999999f, 3.0f};
+    return edges[byte - kPlainBytes];
+}
+
+float notches(std::uint8_t byte) {
+    if (byte < kPlainBytes) {
+        return static_cast<float>(byte - 120) / 24.0f;
+    }
+    const std::array<float, 16> edges{kNaN,   kInf,  -kInf, 1e30f, -1e30f, kMax,  -kMax,  kTiny,
+                                      -kTiny, 1e-7f, 5.0f,  -5.0f, 5.5f,   -5.5f, 100.0f, -100.0f};
+    return edges[byte - kPlainBytes];
+}
+
+const char* buttonName(std::uint8_t byte) {
+    const std::array<const char*, 8> names{"icon_3d",    "icon_textur",   "icon_floodfill",
+                                           "icon_draw",  "icon_line",     "icon_outline",
+                                           "icon_erase", "icon_erase_all"};
+    return names[byte % names.size()];
+}
+
+const ui::Button& optionButton(const vorlaneViewController& c, std::uint8_t byte) {
+    const std::array<const ui::Button*, 8> buttons{c.icon_3d,    c.icon_textur,   c.icon_floodfill,
+                                                   c.icon_draw,  c.icon_line,     c.icon_outline,
+                                                   c.icon_erase, c.icon_erase_all};
+    return *buttons[byte % buttons.size()];
+}
+
+// --- EventWriter ---
+
+EventWriter& EventWriter::at(ui::Point screen) {
+    return byte(coordinateByte(screen.x, 320)).byte(coordinateByte(screen.y, 480));
+}
+
+EventWriter& EventWriter::fingerByte(int f) {
+    for (int b = 0; b < 16; ++b) {
+        if (finger(static_cast<std::uint8_t>(b)) == f) {
+            return byte(static_cast<std::uint8_t>(b));
+        }
+    }
+    return byte(0);
+}
+
+EventWriter& EventWriter::down(int f, ui::Point screen) {
+    return op(Op::down).fingerByte(f).at(screen);
+}
+
+EventWriter& EventWriter::move(int f, ui::Point screen) {
+    return op(Op::move).fingerByte(f).at(screen);
+}
+
+EventWriter& EventWriter::up(int f) {
+    return op(Op::up).fingerByte(f);
+}
+
+EventWriter& EventWriter::stroke(int f, ui::Point from, ui::Point to, int steps) {
+    return op(Op::stroke)
+        .fingerByte(f)
+        .at(from)
+        .at(to)
+        .byte(static_cast<std::uint8_t>(std::clamp(steps, 1, 16) - 1));
+}
+
+EventWriter& EventWriter::tap(ui::Point screen) {
+    return op(Op::tap).at(screen);
+}
+
+EventWriter& EventWriter::item(int position) {
+    return op(Op::item).byte(static_cast<std::uint8_t>(position - 1));
+}
+
+EventWriter& EventWriter::button(int index) {
+    return op(Op::button).byte(static_cast<std::uint8_t>(index));
+}
+
+EventWriter& EventWriter::alert(int index) {
+    return op(Op::alert).byte(static_cast<std::uint8_t>(index));
+}
+
+EventWriter& EventWriter::wait(double seconds) {
+    return op(Op::wait).byte(static_cast<std::uint8_t>(std::clamp(seconds * 64, 0.0, 255.0)));
+}
+
+EventWriter& EventWriter::pinch(std::span<const std::uint8_t> scales) {
+    op(Op::pinch).byte(static_cast<std::uint8_t>(scales.size() - 1));
+    for (const std::uint8_t s : scales) {
+        byte(s);
+    }
+    return *this;
+}
+
+EventWriter& EventWriter::rest() {
+    return op(Op::rest);
+}
+
+long playEvents(std::span<const std::uint8_t> bytes) {
+    return Player(bytes).play();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/documents.h"
+#include "tests/fuzz/event_stream.h"
+#include "tests/fuzz/invariants.h"
+#include "tests/fuzz/scripts.h"
+#include "tests/support/test_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files of the fuzzer's seed corpus and of its regressions: every input that ever broke
+// something is kept under tests/fuzz/regressions/ and replayed here.
+std::vector<fs::path> inputsOf(const std::string& fuzzer) {
+    std::vector<fs::path> paths;
+    for (const char* folder : {"corpus", "regressions"}) {
+        const fs::path root = fs::path(VORLANE_SOURCE_DIR) / "tests/fuzz" / folder / fuzzer;
+        if (!fs::is_directory(root)) {
+            continue;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+            if (entry.is_regular_file()) {
+                paths.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void replayAll(const std::string& fuzzer,
+               const std::function<void(const std::vector<std::uint8_t>&)>& check) {
+    const std::vector<fs::path> inputs = inputsOf(fuzzer);
+    ASSERT_FALSE(inputs.empty()) << "no inputs for the " << fuzzer << " fuzzer";
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.string());
+        try {
+            check(readBytes(input));
+        } catch (const fuzz::Broken& broken) {
+            ADD_FAILURE() << broken.what();
+        }
+    }
+}
+
+TEST(FuzzRegressionTest, EveryEventStreamKeepsTheInvariants) {
+    replayAll("events", [](const std::vector<std::uint8_t>& bytes) { fuzz::playEvents(bytes); });
+}
+
+TEST(FuzzRegressionTest, EveryDocumentIsRefusedOrReadsBackTheSame) {
+    replayAll("documents",
+              [](const std::vector<std::uint8_t>& bytes) { fuzz::checkDocument(bytes); });
+}
+
+TEST(FuzzRegressionTest, EveryScriptRunsOrStopsAtALineWithAMessage) {
+    replayAll("scripts", [](const std::vector<std::uint8_t>& bytes) { fuzz::playScript(bytes); });
+}
+
+// The checks must catch what they are there for: each case breaks one invariant by hand.
+TEST(FuzzInvariantsTest, EachBrokenInvariantIsCaught) {
+    using Controller = vorlaneViewController;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(TestProgram&)> breakIt;
+    };
+    const Case cases[] = {
+        {"a cell that is not a number",
+         [&](TestProgram& p) {
+             p.setCell(3, 4, ui::Color::rgb(0, nan, 0, 1));
+             ++p.controller().artworkChanges;  // as the program counts its own changes
+         }},
+        {"an infinite drawing colour",
+         [&](TestProgram& p) { p.controller().currentColor = ui::Color::grey(inf, 1); }},
+        {"a zoom of 0",
+         [](TestProgram& p) {
+             p.controller().canvas->setTransform({0, 0});
+         }},
+        {"an infinite zoom",
+         [&](TestProgram& p) {
+             p.controller().canvas->setTransform({inf, inf});
+         }},
+        {"a centre that is not a number",
+         [&](TestProgram& p) {
+             p.controller().canvas->setCenter({nan, 225});
+         }},
+        {"a walk still counted", [](TestProgram& p) { p.controller().threads = 1; }},
+        {"a short undo snapshot",
+         [](TestProgram& p) { p.controller().back.assign(5, ui::Color::clearColor()); }},
+        {"an unknown tool mode", [](TestProgram& p) { p.controller().paintMode = 7; }},
+        {"an unknown earlier tool mode", [](TestProgram& p) { p.controller().lastPaintMode = -1; }},
+        {"a walk's mark left on a cell",
+         [](TestProgram& p) {
+             Controller& c = p.controller();
+             c.maske.assign(2400, '0');
+             c.maske[42] = '1';
+             c.tempColor = ui::Color::clearColor();
+             c.pixel[42]->setBackgroundColor(ui::Color::whiteColor());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram program;
+        fuzz::Invariants invariants;
+        invariants.check(program);
+        c.breakIt(program);
+        EXPECT_THROW(invariants.check(program), fuzz::Broken);
+    }
+}
+
+TEST(FuzzInvariantsTest, AProgramNotAtRestIsCaught) {
+    struct Case {
+        const char* name;
+        std::function<void(TestProgram&)> leave;
+    };
+    const Case cases[] = {
+        {"a cell that is not a number, even one the program did not count",
+         [](TestProgram& p) {
+             p.setCell(3, 4, ui::Color::grey(std::numeric_limits<float>::infinity(), 1));
+         }},
+        {"a finger still down",
+         [](TestProgram& p) {
+             p.down(1, {100, 200});
+         }},
+        {"a transition still running", [](TestProgram& p) { p.tapItem(1); }},
+        {"a long transition started at rest",
+         [](TestProgram& p) {
+             p.application.transitionWithView(*p.controller().main, 5, 0, nullptr, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram program;
+        fuzz::Invariants invariants;
+        program.wait(1.1);
+        invariants.checkAtRest(program);
+        c.leave(program);
+        EXPECT_THROW(invariants.checkAtRest(program), fuzz::Broken);
+    }
+}
+
+TEST(FuzzInvariantsTest, AnUndoSnapshotThatIsNotTheArtworkBeforeTheTouchIsCaught) {
+    TestProgram program;
+    fuzz::Invariants invariants;
+    invariants.willTouchDown(program);
+    program.tapCell(5, 5);
+    invariants.check(program);  // the snapshot is the artwork before the tap
+
+    invariants.willTouchDown(program);
+    program.tapCell(6, 5);
+    program.controller().back[7] = ui::Color::blackColor();
+    EXPECT_THROW(invariants.check(program), fuzz::Broken);
+}
+
+TEST(FuzzEventStreamTest, ArgumentBytesCoverTheScreenAndItsEdgeCases) {
+    EXPECT_EQ(fuzz::coordinate(2, 320), 0.0f);
+    EXPECT_EQ(fuzz::coordinate(238, 320), 320.0f);
+    EXPECT_EQ(fuzz::coordinate(238, 480), 480.0f);
+    EXPECT_LT(fuzz::coordinate(0, 320), 0.0f);
+    EXPECT_GT(fuzz::coordinate(239, 480), 480.0f);
+    EXPECT_TRUE(std::signbit(fuzz::coordinate(240, 320)));
+    EXPECT_TRUE(std::isnan(fuzz::coordinate(251, 320)));
+    EXPECT_EQ(fuzz::coordinate(252, 320), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(fuzz::coordinate(253, 320), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(fuzz::finger(11), 11);
+    EXPECT_EQ(fuzz::finger(12), -1);
+    EXPECT_EQ(fuzz::finger(16 + 3), 3);
+    EXPECT_EQ(fuzz::scale(56), 1.0f);
+    EXPECT_EQ(fuzz::notches(120), 0.0f);
+    EXPECT_EQ(fuzz::notches(144), 1.0f);
+    EXPECT_STREQ(fuzz::buttonName(7), "icon_erase_all");
+    TestProgram program;
+    for (std::uint8_t byte = 0; byte < 8; ++byte) {
+        EXPECT_EQ(fuzz::optionButton(program.controller(), byte).identifier(),
+                  fuzz::buttonName(byte));
+    }
+
+    // The writer's bytes land where it was told, to a byte's resolution.
+    fuzz::EventWriter writer;
+    writer.down(5, {100, 200});
+    const std::vector<std::uint8_t>& bytes = writer.bytes();
+    ASSERT_EQ(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0], static_cast<std::uint8_t>(fuzz::Op::down));
+    EXPECT_EQ(fuzz::finger(bytes[1]), 5);
+    EXPECT_NEAR(fuzz::point(bytes[2], bytes[3]).x, 100, 320.0 / 236 / 2);
+    EXPECT_NEAR(fuzz::point(bytes[2], bytes[3]).y, 200, 480.0 / 236 / 2);
+}
+
+}  // namespace
