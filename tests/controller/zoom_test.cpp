@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/mouse.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -184,18 +185,18 @@ TEST(ZoomTest, AStepToAZoomOfZeroInfinityOrNaNLeavesTheZoomAsItWas) {
         {"a thousand wheel notches in",
          [](TestProgram& program, ExpectedZoom& expected) {
              for (int i = 0; i < kNotches; ++i) {
-                 program.host().mouseWheel(1);
+                 program.host().mouseWheel(1, {160, 225});
                  expected.callback(1.0f);
-                 expected.callback(1.1f);
+                 expected.callback(ui::MouseFingers::kZoomIn);
                  expected.ended();
              }
          }},
         {"a thousand wheel notches out",
          [](TestProgram& program, ExpectedZoom& expected) {
              for (int i = 0; i < kNotches; ++i) {
-                 program.host().mouseWheel(-1);
+                 program.host().mouseWheel(-1, {160, 225});
                  expected.callback(1.0f);
-                 expected.callback(0.9f);
+                 expected.callback(ui::MouseFingers::kZoomOut);
                  expected.ended();
              }
          }},

@@ -19,8 +19,10 @@ PALETTE="241 178 2"
 # Events sent by one xdotool process. Clicks are a press and a release: xdotool's `click` waits
 # 100 ms after each, and `key` 12 ms unless told otherwise.
 CHUNK=200
-KEYS=(Escape Return space BackSpace Delete Tab z y n b e f l p u 1 2 3 4 5 7 8 0 plus minus
-      equal Left Right Up Down Home End F1 ctrl+z ctrl+y ctrl+s ctrl+o ctrl+n shift+a)
+# The program's keys and others; not Ctrl+Q or Ctrl+W, which end it, nor Ctrl+E, whose copy would
+# go to the pictures folder.
+KEYS=(Escape Return space BackSpace Delete Tab z y n b e f i l o p t d g u 1 2 3 4 5 7 8 0 plus
+      minus equal Left Right Up Down Home End F1 ctrl+z ctrl+y ctrl+s ctrl+o ctrl+n shift+a)
 
 # Whatever the program may write (documents, settings) stays in the work folder.
 export XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" \

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "app/document_keeper.h"
+#include "app/keys.h"
 #include "backends/replay/driver.h"
 #include "document/document.h"
+#include "platform/key.h"
 #include "render/painter.h"
 #include "tests/fuzz/invariants.h"
 #include "tests/support/test_program.h"
@@ -47,12 +49,17 @@ class Player {
 public:
     explicit Player(std::span<const std::uint8_t> bytes)
         : m_in(bytes), m_program(&TestProgram::loadedPictures()) {
+        // The keys and the wheel as the desktop connects them; Ctrl+Q and Ctrl+W end the stream
+        // as they end the program, Ctrl+S saves in memory.
+        const auto quit = [this] { m_quit = true; };
+        connectInput(m_program.host(), m_program.controller(),
+                     {quit, quit, [this] { save(); }, {}});
         // The texture's random numbers, the same every run, so that a failure replays.
         srandom(1);
     }
 
     long play() {
-        while (!m_in.done()) {
+        while (!m_in.done() && !m_quit) {
             perform(static_cast<Op>(m_in.byte() % kOpCount));
         }
         rest();
@@ -190,10 +197,12 @@ private:
                 host().mouseMove(m_in.point());
                 played();
                 break;
-            case Op::wheel:
-                host().mouseWheel(notches(m_in.byte()));
+            case Op::wheel: {
+                const float steps = notches(m_in.byte());
+                host().mouseWheel(steps, m_in.point());
                 played();
                 break;
+            }
             case Op::touchpadPinch:
                 host().touchpadPinch(scale(m_in.byte()));
                 played();
@@ -229,7 +238,9 @@ private:
             }
             case Op::key:
             case Op::keyAgain:
-                m_in.byte();
+                m_invariants.willTouchDown(m_program);  // a key may take a snapshot as a touch does
+                host().key(*ui::Key::named(keyName(m_in.byte())), op == Op::keyAgain);
+                played();
                 break;
             case Op::open:
                 open();
@@ -357,6 +368,7 @@ private:
     render::Painter m_painter;
     render::Framebuffer m_framebuffer;
     std::vector<std::uint8_t> m_saved;  // the document saved last
+    bool m_quit = false;                // a key asked the program to end
     std::vector<int> m_held;  // the fingers this stream holds down, in the order they went down
     long m_events = 0;
 };
@@ -412,6 +424,15 @@ const char* buttonName(std::uint8_t byte) {
     const std::array<const char*, 8> names{"icon_3d",    "icon_textur",   "icon_floodfill",
                                            "icon_draw",  "icon_line",     "icon_outline",
                                            "icon_erase", "icon_erase_all"};
+    return names[byte % names.size()];
+}
+
+const char* keyName(std::uint8_t byte) {
+    static constexpr std::array<const char*, 32> names{
+        "b",    "e",     "f",  "1",    "ctrl+z", "i",      "p",      "l",
+        "o",    "t",     "d",  "g",    "escape", "return", "+",      "-",
+        "left", "right", "up", "down", "ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e",
+        "a",    "z",     "0",  "9",    "ctrl+b", "ctrl+1", "ctrl++", "ctrl+left"};
     return names[byte % names.size()];
 }
 

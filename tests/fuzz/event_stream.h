@@ -37,14 +37,14 @@ enum class Op : std::uint8_t {
     tick = 15,    // odd: draw the frame too
     mouseButton = 16,    // bit 0 right, bit 1 down; x, y
     mouseMove = 17,      // x, y
-    wheel = 18,          // notches
+    wheel = 18,          // notches, x, y
     touchpadPinch = 19,  // scale
     mouseCancel = 20,
     pinch = 21,     // count (1...4), then a scale for each: the replay driver's pinch
     undo = 22,      // undo at once and compare with the snapshot
     rest = 23,      // lift everything, wait 1.1 s, check the program at rest
-    key = 24,       // reserved for keys
-    keyAgain = 25,  // reserved for keys
+    key = 24,       // key (keyName)
+    keyAgain = 25,  // key (keyName), as the keyboard repeats it while held
     open = 26,      // bit 0: change one byte (two bytes place, one byte xor); opens the last save
     save = 27,      // saves the artwork in memory
     stroke = 28,    // finger, x1, y1, x2, y2, steps: down, even moves, up
@@ -69,6 +69,8 @@ float scale(std::uint8_t byte);
 float notches(std::uint8_t byte);
 // The option buttons, by the byte modulo 8, by their identifiers.
 const char* buttonName(std::uint8_t byte);
+// Every key of the program, and a few that are none.
+const char* keyName(std::uint8_t byte);
 // The option button of that name.
 const ui::Button& optionButton(const vorlaneViewController& controller, std::uint8_t byte);
 

@@ -116,6 +116,17 @@ void eventSeeds(const fs::path& folder) {
         .op(Op::undo)
         .rest();
     write(folder / "documents", documents.bytes());
+
+    // Keys: tools, a stroke undone, zoom held, a pan, the question answered both ways, Ctrl+S.
+    EventWriter keys;
+    for (const std::uint8_t key : {6, 0, 7, 4, 14}) {  // p b l ctrl+z +
+        keys.op(Op::key).byte(key);
+    }
+    keys.stroke(0, cell(3, 3), cell(9, 9), 4).op(Op::key).byte(4);
+    keys.op(Op::keyAgain).byte(14).op(Op::keyAgain).byte(15).op(Op::key).byte(16);
+    keys.op(Op::key).byte(18).op(Op::key).byte(3).item(2).wait(0.3).button(7);
+    keys.op(Op::key).byte(12).button(7).op(Op::key).byte(13).op(Op::key).byte(22).rest();
+    write(folder / "keys", keys.bytes());
 }
 
 std::vector<ui::Color> paintedCells() {
@@ -167,6 +178,10 @@ void scriptSeeds(const fs::path& folder) {
     write(folder / "documents.txt",
           "tap 100 200\nsave a.png\ntap 163 228\nopen a.png\nsave b.png 3\nopen b.png\n"
           "open missing.png\nitem 5\ncells out.txt\n");
+    write(folder / "keys.txt",
+          "key b\ndown 1 100 200\nmove 1 150 260\nup 1\nkey ctrl+z\nkey +\nkey left\nkey 1\n"
+          "key e\nwait 0.3\nbutton icon_erase_all\nkey escape\nbutton icon_erase_all\n"
+          "key return\nkey ctrl+s\nkey ctrl+q\ntap 10 10\n");
     write(folder / "edges.txt",
           "down 1 nan nan\nmove 1 inf -inf\nup 1\ntap 1e30 -1e30\ncancel 77\n"
           "pinch 0.1 1 0.9\npinch 1 1e37 1e38\nwait 0\nalert 0\n");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key.h"
 #include "tests/fuzz/documents.h"
 #include "tests/fuzz/event_stream.h"
 #include "tests/fuzz/invariants.h"
@@ -186,6 +187,9 @@ TEST(FuzzEventStreamTest, ArgumentBytesCoverTheScreenAndItsEdgeCases) {
     EXPECT_EQ(fuzz::notches(120), 0.0f);
     EXPECT_EQ(fuzz::notches(144), 1.0f);
     EXPECT_STREQ(fuzz::buttonName(7), "icon_erase_all");
+    for (int byte = 0; byte < 256; ++byte) {
+        EXPECT_TRUE(ui::Key::named(fuzz::keyName(static_cast<std::uint8_t>(byte))).has_value());
+    }
     TestProgram program;
     for (std::uint8_t byte = 0; byte < 8; ++byte) {
         EXPECT_EQ(fuzz::optionButton(program.controller(), byte).identifier(),

@@ -10,6 +10,7 @@
 
 #include "app/document_keeper.h"
 #include "app/inspection.h"
+#include "app/keys.h"
 #include "backends/replay/replay.h"
 #include "render/painter.h"
 #include "tests/fuzz/invariants.h"
@@ -68,6 +69,8 @@ void playScript(std::span<const std::uint8_t> bytes) {
             return outcome.opened;
         },
     };
+    const auto quit = [&] { program.host().requestQuit(); };
+    connectInput(program.host(), controller, {quit, quit, {}, {}});
     // Files live in memory: what a line saves, a later line may open.
     std::map<std::string, std::vector<std::uint8_t>> files;
     replay::Stage stage{program.clock, program.host(), painter, inspect};
