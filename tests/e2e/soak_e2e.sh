@@ -109,9 +109,25 @@ soak() {
     say "    $sent events sent in $((SECONDS - started)) s"
 }
 
+# xdotool sends faster than the program paints: waits (60 s at most) until the program has worked
+# through what it was sent and uses no processor time for half a second.
+catch_up() {
+    local before after deadline=$((SECONDS + 60))
+    after=$(cpu_ticks "$PROGRAM_PID") || return 1
+    while [ $SECONDS -lt "$deadline" ]; do
+        before=$after
+        sleep 0.5
+        after=$(cpu_ticks "$PROGRAM_PID") || return 1
+        [ "$after" -gt "$before" ] || return 0
+    done
+    say "    the program was still busy 60 s after the events"
+    return 1
+}
+
 # Back to the start size; an open alert is answered "Abbrechen" at its button's centre, which
 # otherwise touches the artwork or picks a colour and closes the colour picker.
 settle() {
+    catch_up || return 1
     xdotool windowsize "$WINDOW" 640 960
     local deadline=$((SECONDS + 5))
     while read_geometry && [ "${WIN_W}x$WIN_H" != 640x960 ] && [ $SECONDS -lt "$deadline" ]; do
