@@ -146,16 +146,6 @@ async function firstFrames(browser, url, bareUrl) {
   }
 }
 
-// Times every animation frame callback of the page (the program draws in one).
-function timeFrames() {
-  window.frameTimes = [];
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => request((time) => {
-    const start = performance.now();
-    callback(time);
-    window.frameTimes.push(performance.now() - start);
-  });
-}
 
 // One touch down and up on the canvas, dispatched in the page; returns how long the touch-down
 // took to handle (the program paints inside it).
@@ -177,7 +167,7 @@ async function timedTap(app, point) {
 
 async function bevel(browser, url) {
   console.log(`Bevel of the whole empty grid from the top-left cell, ${runs} times`);
-  const app = await App.open(browser, url, VIEWPORTS.phone, { initScript: timeFrames });
+  const app = await App.open(browser, url, VIEWPORTS.phone, { initScript: timeEventsAndFrames });
   const events = [];
   const frames = [];
   try {
