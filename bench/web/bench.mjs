@@ -146,7 +146,6 @@ async function firstFrames(browser, url, bareUrl) {
   }
 }
 
-
 // One touch down and up on the canvas, dispatched in the page; returns how long the touch-down
 // took to handle (the program paints inside it).
 async function timedTap(app, point) {
