@@ -46,7 +46,7 @@ PixelRect boxAround(const std::vector<TextRenderer::PlacedGlyph>& glyphs, PixelR
 
 }  // namespace
 
-const AlertPainter::Layout& AlertPainter::layoutFor(const ui::AlertView& alert, int scale,
+const AlertPainter::Layout& AlertPainter::layoutFor(const ui::AlertView& alert, float scale,
                                                     const TextRenderer& text) {
     Layout& l = m_layout;
     if (l.text == &text && l.scale == scale && l.title == alert.title() &&
@@ -54,7 +54,7 @@ const AlertPainter::Layout& AlertPainter::layoutFor(const ui::AlertView& alert, 
         return l;
     }
     l = Layout{&text, scale, alert.title(), alert.message(), alert.buttonTitles(), {}, {}, {}};
-    const auto s = static_cast<float>(scale);
+    const float s = scale;
     const ui::Rect title = alert.titleFrame();
     placeCentred(l.words, text, alert.title(), title, title.y + 17, kTitleSize, true, s);
     const ui::Rect message = alert.messageFrame();
@@ -74,9 +74,9 @@ const AlertPainter::Layout& AlertPainter::layoutFor(const ui::AlertView& alert, 
     return l;
 }
 
-void AlertPainter::paint(Framebuffer& fb, const ui::AlertView& alert, int scale,
+void AlertPainter::paint(Framebuffer& fb, const ui::AlertView& alert, float scale,
                          const TextRenderer* text) {
-    const auto s = static_cast<float>(scale);
+    const float s = scale;
     const ui::Rect panel = ui::AlertView::kPanel;
     fillRect(fb, {0, 0, static_cast<float>(fb.width), static_cast<float>(fb.height)}, kDimColor, 1);
     const DeviceRect panelBox = toDevice(panel, s);

@@ -17,13 +17,13 @@ namespace render {
 // so that drawing the alert again costs only blending.
 class AlertPainter {
 public:
-    void paint(Framebuffer& fb, const ui::AlertView& alert, int scale, const TextRenderer* text);
+    void paint(Framebuffer& fb, const ui::AlertView& alert, float scale, const TextRenderer* text);
 
 private:
     // The alert's words, placed for one scale and font.
     struct Layout {
         const TextRenderer* text = nullptr;
-        int scale = 0;
+        float scale = 0;
         std::string title;
         std::string message;
         std::vector<std::string> buttonTitles;
@@ -31,7 +31,7 @@ private:
         std::vector<TextRenderer::PlacedGlyph> buttons;  // the buttons' titles
         PixelRect box;                                   // around all of them
     };
-    const Layout& layoutFor(const ui::AlertView& alert, int scale, const TextRenderer& text);
+    const Layout& layoutFor(const ui::AlertView& alert, float scale, const TextRenderer& text);
 
     Layout m_layout;
 };

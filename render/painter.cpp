@@ -44,6 +44,18 @@ Mapping childMapping(const Mapping& parent, const ui::ViewState& s) {
             parent.oy + parent.sy * py};
 }
 
+// Where a view's bounds lie in device pixels. A view that is not scaled is placed by its
+// parent's mapping of its frame, so that views side by side share an edge to the bit: a cell's
+// right edge is the very number its neighbour's left edge is, both round to the same pixel at
+// any scale, and no column between them is left out or drawn twice.
+DeviceRect boundsBox(const Mapping& parent, const Mapping& own, const ui::ViewState& s) {
+    if (s.transform.sx == 1 && s.transform.sy == 1) {
+        return parent.map({s.center.x - s.size.width / 2, s.center.y - s.size.height / 2,
+                           s.size.width, s.size.height});
+    }
+    return own.map({0, 0, s.size.width, s.size.height});
+}
+
 DeviceRect unite(DeviceRect a, DeviceRect b) {
     return {std::min({a.x0, a.x1, b.x0, b.x1}), std::min({a.y0, a.y1, b.y0, b.y1}),
             std::max({a.x0, a.x1, b.x0, b.x1}), std::max({a.y0, a.y1, b.y0, b.y1})};
@@ -76,9 +88,10 @@ void drawToolbarItems(Framebuffer& fb, const ui::Toolbar& toolbar, const Mapping
     }
 }
 
-// The device rectangle a view draws its own picture in (not its subviews').
-DeviceRect ownBox(const ui::View& view, const Mapping& m, ui::Rect bounds) {
-    DeviceRect box = m.map(bounds);
+// The device rectangle a view draws its own picture in (not its subviews'), given where its
+// bounds lie.
+DeviceRect ownBox(const ui::View& view, const Mapping& m, DeviceRect bounds) {
+    DeviceRect box = bounds;
     if (view.kind() == ui::View::Kind::toolbar) {
         // Pictures keep their size in points and may stand out of the bar.
         const auto& toolbar = static_cast<const ui::Toolbar&>(view);
@@ -92,26 +105,26 @@ DeviceRect ownBox(const ui::View& view, const Mapping& m, ui::Rect bounds) {
 }
 
 // The view's own picture: its background, then what its kind adds.
-void drawOwn(Framebuffer& fb, const ui::View& view, const Mapping& m, ui::Rect bounds,
+void drawOwn(Framebuffer& fb, const ui::View& view, const Mapping& m, DeviceRect bounds,
              Rgba background, float opacity) {
     if (background.a > 0) {
-        fillRect(fb, m.map(bounds), background, opacity);
+        fillRect(fb, bounds, background, opacity);
     }
     switch (view.kind()) {
         case ui::View::Kind::plain:
             break;
         case ui::View::Kind::image:
             if (const auto& image = static_cast<const ui::ImageView&>(view).image()) {
-                drawImage(fb, m.map(bounds), *image, opacity);
+                drawImage(fb, bounds, *image, opacity);
             }
             break;
         case ui::View::Kind::button: {
             const auto& button = static_cast<const ui::Button&>(view);
             if (button.backgroundImage()) {
-                drawImage(fb, m.map(bounds), *button.backgroundImage(), opacity);
+                drawImage(fb, bounds, *button.backgroundImage(), opacity);
             }
             if (button.isHighlighted()) {
-                fillRect(fb, m.map(bounds), Rgba{0, 0, 0, 90}, opacity);
+                fillRect(fb, bounds, Rgba{0, 0, 0, 90}, opacity);
             }
             break;
         }
@@ -189,7 +202,7 @@ void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float par
         return;
     }
     const Mapping m = childMapping(parent, state);
-    const ui::Rect bounds{0, 0, state.size.width, state.size.height};
+    const DeviceRect bounds = boundsBox(parent, m, state);
     const PixelRect box = pass.touched(ownBox(view, m, bounds));
     if (!box.isEmpty() && pass.touchesTiles(box)) {
         const Rgba background = displayColor(view.backgroundColor());
@@ -205,7 +218,7 @@ void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float par
 
 // The pixels the window's bottom view fills with an opaque background, if it does: nothing drawn
 // before it shows there.
-PixelRect opaqueCover(const ui::Window& window, int scale, double time) {
+PixelRect opaqueCover(const ui::Window& window, float scale, double time) {
     if (window.subviews().empty()) {
         return {};
     }
@@ -214,9 +227,8 @@ PixelRect opaqueCover(const ui::Window& window, int scale, double time) {
     if (state.alpha != 1 || displayColor(bottom.backgroundColor()).a != 255) {
         return {};
     }
-    const auto s = static_cast<float>(scale);
-    const DeviceRect box =
-        childMapping({s, s, 0, 0}, state).map({0, 0, state.size.width, state.size.height});
+    const Mapping screen{scale, scale, 0, 0};
+    const DeviceRect box = boundsBox(screen, childMapping(screen, state), state);
     // Inside by a pixel on each side: a pixel is filled when its centre is inside.
     const float x0 = std::ceil(box.x0);
     const float y0 = std::ceil(box.y0);
@@ -244,21 +256,20 @@ const TextRenderer* Painter::text() const {
     return m_fonts != nullptr ? m_fonts->text() : m_text;
 }
 
-void Painter::paint(const ui::Application& application, int scale, Framebuffer& fb) const {
-    const int width = static_cast<int>(ui::Application::kScreenSize.width) * scale;
-    const int height = static_cast<int>(ui::Application::kScreenSize.height) * scale;
-    if (fb.width != width || fb.height != height) {
-        fb.resize(width, height);
+void Painter::paint(const ui::Application& application, float scale, Framebuffer& fb) const {
+    const PixelSize size = screenPixels(scale);
+    if (fb.width != size.width || fb.height != size.height) {
+        fb.resize(size.width, size.height);
     }
-    paintAt(application, scale, fb, wholeScreen(width, height), application.now());
+    paintAt(application, scale, fb, wholeScreen(size.width, size.height), application.now());
 }
 
-void Painter::paint(const ui::Application& application, int scale, Framebuffer& fb,
+void Painter::paint(const ui::Application& application, float scale, Framebuffer& fb,
                     const Region& region) const {
     paintAt(application, scale, fb, region, application.frameTime());
 }
 
-void Painter::paintAt(const ui::Application& application, int scale, Framebuffer& fb,
+void Painter::paintAt(const ui::Application& application, float scale, Framebuffer& fb,
                       const Region& region, double time) const {
     // 1. Black where the region is drawn anew, as an empty screen shows.
     // 2. The view tree, walked once: each view draws into each rectangle it touches.
@@ -295,8 +306,7 @@ void Painter::paintAt(const ui::Application& application, int scale, Framebuffer
             }
         }
         Pass pass{fb, time, m_rects, tallest, m_tiles, columns, box.intersected(fb.bounds())};
-        const auto s = static_cast<float>(scale);
-        const Mapping screen{s, s, 0, 0};
+        const Mapping screen{scale, scale, 0, 0};
         for (const ui::View* root : window->subviews()) {
             drawView(pass, *root, screen, 1);
         }

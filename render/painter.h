@@ -6,6 +6,7 @@
 #include "render/alert_painter.h"
 #include "render/framebuffer.h"
 #include "render/region.h"
+#include "render/screen_pixels.h"
 
 namespace ui {
 class Application;
@@ -18,7 +19,10 @@ class FontFiles;
 class TextRenderer;
 
 // Draws the key window's view tree, and the alert over it, into a framebuffer of
-// (320 x 480) x scale pixels.
+// screenPixels(scale). Any scale above 0 will do, not only whole ones: every edge of a view
+// falls on a whole device pixel (the one nearest to it), so a view of one colour is drawn
+// without blending into its neighbours, and equal views side by side differ in size by one
+// pixel at most.
 class Painter {
 public:
     // Text is optional: without it an alert is drawn without its words.
@@ -27,15 +31,15 @@ public:
     explicit Painter(FontFiles& fonts) : m_fonts(&fonts) {}
 
     // Draws the whole screen as it shows at the application's current time.
-    void paint(const ui::Application& application, int scale, Framebuffer& fb) const;
+    void paint(const ui::Application& application, float scale, Framebuffer& fb) const;
     // Draws the region anew as the screen shows at the application's frame time, over the last
     // frame drawn into the framebuffer at this scale; the pixels outside the region stay. The
     // view tree is walked once, whatever the number of rectangles.
-    void paint(const ui::Application& application, int scale, Framebuffer& fb,
+    void paint(const ui::Application& application, float scale, Framebuffer& fb,
                const Region& region) const;
 
 private:
-    void paintAt(const ui::Application& application, int scale, Framebuffer& fb,
+    void paintAt(const ui::Application& application, float scale, Framebuffer& fb,
                  const Region& region, double time) const;
     const TextRenderer* text() const;
 

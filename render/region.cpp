@@ -79,9 +79,9 @@ long areaOf(const std::vector<PixelRect>& list) {
 }
 
 // The whole device pixels a rectangle of points touches: anything drawn inside it changes only
-// these.
-PixelRect toPixels(ui::Rect r, int scale, PixelRect screen) {
-    const auto s = static_cast<float>(scale);
+// these. Rounded outward, they hold every pixel whose centre the rectangle holds with half a
+// pixel to spare, more than the painter's own rounding of the same edges can differ by.
+PixelRect toPixels(ui::Rect r, float s, PixelRect screen) {
     const float x0 = std::floor(r.x * s);
     const float y0 = std::floor(r.y * s);
     const float x1 = std::ceil((r.x + r.width) * s);
@@ -118,7 +118,7 @@ Region wholeScreen(int width, int height) {
     return {{PixelRect{0, 0, width, height}}, {}};
 }
 
-Region regionOf(const ui::Damage& damage, int scale, int width, int height) {
+Region regionOf(const ui::Damage& damage, float scale, int width, int height) {
     const PixelRect screen{0, 0, width, height};
     if (damage.isAll()) {
         return wholeScreen(width, height);

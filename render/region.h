@@ -29,9 +29,10 @@ struct Region {
 // The whole screen of the given size, drawn anew.
 Region wholeScreen(int width, int height);
 
-// The region a frame's damage (in screen points) covers at `scale` device pixels per point, on a
-// screen of width x height pixels. Damage over most of the screen, or in too many pieces, is
+// The region a frame's damage (in screen points) covers at `scale` device pixels per point (any
+// scale, not only whole ones), on a screen of width x height pixels: every pixel a damaged
+// rectangle touches, even in part. Damage over most of the screen, or in too many pieces, is
 // drawn as the whole screen.
-Region regionOf(const ui::Damage& damage, int scale, int width, int height);
+Region regionOf(const ui::Damage& damage, float scale, int width, int height);
 
 }  // namespace render

@@ -119,6 +119,27 @@ mergeInto(LibraryManager.library, {
     HEAPF64[top >> 3] = rect.top;
   },
 
+  // The size the page's style gives the canvas (any size set by vorlane_canvas_fit dropped), in
+  // CSS pixels, and the device pixel ratio.
+  vorlane_canvas_box: function(width, height, ratio) {
+    const canvas = Module['canvas'];
+    canvas.style.width = '';
+    canvas.style.height = '';
+    const rect = canvas.getBoundingClientRect();
+    HEAPF64[width >> 3] = rect.width;
+    HEAPF64[height >> 3] = rect.height;
+    HEAPF64[ratio >> 3] = devicePixelRatio;
+  },
+
+  // The canvas's CSS size: width x height device pixels at the ratio, so that each pixel of the
+  // canvas lies on one device pixel. Its own size follows with the next frame (a new size
+  // clears it).
+  vorlane_canvas_fit: function(width, height, ratio) {
+    const canvas = Module['canvas'];
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+  },
+
   // A screen wake lock where the browser has one (a secure page: https or loopback). The browser
   // drops it whenever the page is hidden, so it is taken again when the page shows.
   vorlane_keep_screen_on: function(on) {

@@ -5,8 +5,11 @@
 //      the pointer, a touchpad pinch (a wheel with ctrl) zooms; a drag leaving the canvas or the
 //      window still ends (Host).
 //  [x] Frames: only what changed is drawn, and only that is put on the canvas with putImageData;
-//      animation frames only while a transition runs; the page's size and pixel ratio set the
-//      scale. The page's address with ?showDamage=1 tints what each frame put for a moment.
+//      animation frames only while a transition runs. The canvas is a whole number of device
+//      pixels across and down, and the frame is drawn at exactly that size (one framebuffer
+//      pixel on one device pixel: nothing stretched, blurred or dropped), at whatever scale the
+//      page's size and pixel ratio make. The page's address with ?showDamage=1 tints what each
+//      frame put for a moment.
 //  [x] Screen kept on: a screen wake lock where the browser has one.
 //  [x] The alert's fonts, in the packed files loaded before the first frame.
 //  [x] The host's chore: woken up when it is due, and flushed when the page is hidden (a
@@ -35,6 +38,7 @@
 #include "render/framebuffer.h"
 #include "render/painter.h"
 #include "render/region.h"
+#include "render/screen_pixels.h"
 #include "render/text.h"
 
 // The page's side, in library_vorlane.js.
@@ -58,6 +62,11 @@ void vorlane_listen_keys(int (*handler)(void* loop, int ctrl, int repeated), voi
                          int capacity);
 // The canvas's top left corner in the window, in CSS pixels.
 void vorlane_canvas_origin(double* left, double* top);
+// The size the page's style gives the canvas, in CSS pixels, and the device pixel ratio.
+void vorlane_canvas_box(double* width, double* height, double* ratio);
+// Sizes the canvas to width x height device pixels at the ratio: its CSS size shows each of
+// its pixels on one device pixel.
+void vorlane_canvas_fit(int width, int height, double ratio);
 // Holds or lets go of a screen wake lock, where the browser has one.
 void vorlane_keep_screen_on(bool on);
 }
@@ -70,9 +79,6 @@ constexpr const char* kCanvas = "#canvas";
 
 // The touch events, as the page numbers them.
 enum class TouchPhase { start = 0, move = 1, end = 2, cancel = 3 };
-// The most device pixels per point we draw at (960 x 1440, 5.5 MB); a denser screen gets the
-// frame scaled up, which a phone's eye cannot tell from more pixels.
-constexpr int kMaxScale = 3;
 
 class WebLoop {
 public:
@@ -110,10 +116,10 @@ private:
     std::unique_ptr<render::TextRenderer> m_text;
     render::Painter m_painter;
     render::Framebuffer m_framebuffer;
-    // CSS pixels per point, across and down, and the device pixels per point drawn.
-    double m_pointX = 1;
-    double m_pointY = 1;
-    int m_scale = 1;
+    // The device pixels per point drawn, the framebuffer's size, and CSS pixels per point.
+    float m_scale = 1;
+    render::PixelSize m_pixels{320, 480};
+    double m_cssPerPoint = 1;
     bool m_frameRequested = false;
     bool m_animating = false;
     bool m_screenKeptOn = false;
@@ -180,8 +186,8 @@ void WebLoop::frame() {
 
 void WebLoop::draw(const ui::Damage& damage) {
     // The whole frame at a new scale (a new canvas size); otherwise what the damage covers.
-    const int width = static_cast<int>(ui::Application::kScreenSize.width) * m_scale;
-    const int height = static_cast<int>(ui::Application::kScreenSize.height) * m_scale;
+    const int width = m_pixels.width;
+    const int height = m_pixels.height;
     const bool whole = m_framebuffer.width != width || m_framebuffer.height != height;
     if (whole) {
         m_framebuffer.resize(width, height);
@@ -222,26 +228,27 @@ void WebLoop::onChoreDue(void* loop) {
 }
 
 void WebLoop::layout() {
-    // The page's style fits the canvas into the window, aspect kept; we draw at the whole
-    // number of device pixels per point nearest to what that size shows, and the browser scales
-    // the rest with pixelated (crisp) sampling.
+    // The page's style fits the canvas into the window, aspect kept. Trimmed to whole device
+    // pixels, that size is the canvas's and the frame's: drawn at any scale, it is shown pixel
+    // for pixel. The framebuffer is never larger than the window's own pixels.
     double width = 0;
     double height = 0;
-    emscripten_get_element_css_size(kCanvas, &width, &height);
-    const ui::Size screen = ui::Application::kScreenSize;
-    if (!(width > 0 && height > 0)) {
-        width = screen.width;
-        height = screen.height;
+    double ratio = 1;
+    vorlane_canvas_box(&width, &height, &ratio);
+    if (!(ratio > 0 && std::isfinite(ratio))) {
+        ratio = 1;
     }
-    m_pointX = width / screen.width;
-    m_pointY = height / screen.height;
-    const double devicePixels = m_pointX * emscripten_get_device_pixel_ratio();
-    m_scale = std::clamp(static_cast<int>(std::lround(devicePixels)), 1, kMaxScale);
+    const render::ScreenFit fit = render::fitScreen(width, height, ratio);
+    m_scale = fit.scale;
+    m_pixels = fit.pixels;
+    m_cssPerPoint = static_cast<double>(fit.scale) / ratio;
+    vorlane_canvas_fit(m_pixels.width, m_pixels.height, ratio);
     m_host.setNeedsDisplay();
 }
 
 ui::Point WebLoop::toScreen(double cssX, double cssY) const {
-    return {static_cast<float>(cssX / m_pointX), static_cast<float>(cssY / m_pointY)};
+    // The frame's scale, the same across and down: a point of the screen on the page.
+    return {static_cast<float>(cssX / m_cssPerPoint), static_cast<float>(cssY / m_cssPerPoint)};
 }
 
 void WebLoop::onTouches(void* loop, int type, int count) {

@@ -18,6 +18,7 @@
 #include "render/framebuffer.h"
 #include "render/painter.h"
 #include "render/region.h"
+#include "render/screen_pixels.h"
 #include "render/text.h"
 #include "tests/support/cells.h"
 #include "tests/support/test_program.h"
@@ -29,7 +30,7 @@ const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.
 
 // Draws the frame a backend would draw now: only what the damage covers, over the frame kept
 // from before. Returns the region drawn.
-render::Region drawDamage(TestProgram& program, const render::Painter& painter, int scale,
+render::Region drawDamage(TestProgram& program, const render::Painter& painter, float scale,
                           render::Framebuffer& frame) {
     ui::Application& app = program.application;
     app.advance();
@@ -73,11 +74,11 @@ testing::AssertionResult samePixels(const render::Framebuffer& got,
 // transition, so each frame's damage is checked on its own.
 class DamageRun {
 public:
-    DamageRun(unsigned seed, int scale, render::ChannelOrder order)
+    DamageRun(unsigned seed, float scale, render::ChannelOrder order)
         : m_random(seed), m_scale(scale), m_fonts(kRegularFont, kBoldFont), m_painter(m_fonts) {
         connectInput(m_program.host(), vc(), {});
-        const int width = 320 * scale;
-        const int height = 480 * scale;
+        const int width = render::screenPixels(scale).width;
+        const int height = render::screenPixels(scale).height;
         if (order == render::ChannelOrder::rgba) {
             m_frame.resize(width, height);
         } else {
@@ -262,7 +263,7 @@ private:
     }
 
     std::mt19937 m_random;
-    int m_scale;
+    float m_scale;
     TestProgram m_program;
     render::FontFiles m_fonts;
     render::Painter m_painter;
@@ -277,7 +278,7 @@ private:
 struct DamageCase {
     const char* name;
     unsigned seed;
-    int scale;
+    float scale;
     render::ChannelOrder order;
     friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -303,7 +304,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"seed5_scale1_surface", 5, 1, render::ChannelOrder::bgra},
                     DamageCase{"seed6_scale2", 6, 2, render::ChannelOrder::rgba},
                     DamageCase{"seed7_scale2_surface", 7, 2, render::ChannelOrder::bgra},
-                    DamageCase{"seed8_scale2", 8, 2, render::ChannelOrder::rgba}),
+                    DamageCase{"seed8_scale2", 8, 2, render::ChannelOrder::rgba},
+                    // A phone 390 CSS pixels wide at ratio 3, and a 533-pixel window: edges
+                    // fall between pixels, the damage is rounded outward to whole ones.
+                    DamageCase{"seed9_scale3_65625", 9, 1170.0f / 320, render::ChannelOrder::rgba},
+                    DamageCase{"seed10_scale1_6667", 10, 1.6667f, render::ChannelOrder::rgba},
+                    DamageCase{"seed11_scale1_665625_surface", 11, 533.0f / 320,
+                               render::ChannelOrder::bgra}),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 // --- What one frame draws ---------------------------------------------------------------------

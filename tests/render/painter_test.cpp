@@ -2,6 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -10,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/alert.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -18,6 +23,8 @@
 #include "platform/window.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
+#include "render/screen_pixels.h"
+#include "render/text.h"
 #include "tests/support/pixels.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_program.h"
@@ -196,6 +203,241 @@ TEST(PainterTest, TheScreenShowsThePresentationDuringATransition) {
     EXPECT_LT(halfway.r, 255);
     scene.clock.advance(0.5);
     EXPECT_EQ(pixelAt(scene.paint(), 5, 5), kBlack);
+}
+
+// --- Any scale: one framebuffer pixel on each device pixel
+// ----------------------------------------
+
+TEST(ScreenPixelsTest, AWholeNumberOfPixelsAcrossAndThreeHalvesOfItDown) {
+    struct Case {
+        float scale;
+        render::PixelSize expected;
+    };
+    const Case cases[] = {
+        {1, {320, 480}},
+        {2, {640, 960}},
+        {3, {960, 1440}},
+        {1170.0f / 320, {1170, 1755}},  // a phone 390 CSS pixels wide at ratio 3
+        {533.0f / 320, {533, 800}},     // 799.5 rows, the half rounded up
+        {1.6667f, {533, 800}},
+        {1.25f, {400, 600}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render::screenPixels(c.scale), c.expected) << "scale " << c.scale;
+    }
+    // The scale a width gives draws exactly that width, for every width a screen may have.
+    for (int width = 1; width <= 8000; ++width) {
+        ASSERT_EQ(render::screenPixels(render::fitScreen(width, 2 * width, 1).scale).width, width);
+    }
+}
+
+TEST(ScreenPixelsTest, TheScreenFitsThePagesBoxInWholeDevicePixels) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        double width, height, ratio;
+        render::PixelSize expected;
+    };
+    const Case cases[] = {
+        {"phone upright at 3", 390, 585, 3, {1170, 1755}},
+        {"wide window at 1", 533.328125, 800, 1, {533, 800}},
+        {"ratio 2, one to one", 320, 480, 2, {640, 960}},
+        {"window at 1", 400, 600, 1, {400, 600}},
+        {"phone at 2.625", 412, 618, 2.625, {1081, 1622}},
+        // 800 rows would not fit: a column fewer.
+        {"height short of the rounding", 533, 799.5, 1, {532, 798}},
+        {"layout a hair under the pixel", 390 - 1.0 / 512, 585, 3, {1170, 1755}},
+        {"no box yet", 0, 0, 2, {640, 960}},
+        {"no ratio", 320, 480, nan, {320, 480}},
+    };
+    for (const Case& c : cases) {
+        const render::ScreenFit fit = render::fitScreen(c.width, c.height, c.ratio);
+        EXPECT_EQ(fit.pixels, c.expected) << c.name;
+        EXPECT_EQ(render::screenPixels(fit.scale), c.expected) << c.name;
+    }
+}
+
+// Paints the program's artwork as a checkerboard of red and blue cells at the scale, the canvas
+// zoomed `zoom` times its start, and checks every pixel of the grid on screen: a pixel whose
+// centre lies in a cell has that cell's colour. So each cell edge lies on the whole pixel
+// nearest to it, equal cells differ in size by a pixel at most, and no pixel blends two cells or
+// shows what lies beneath them. Where a centre lies on an edge (to within float rounding),
+// either cell's colour will do.
+testing::AssertionResult cellsAreSharp(float scale, float zoom) {
+    const Pixel colors[2] = {kRed, {0, 0, 255, 255}};
+    TestProgram program;
+    for (int row = 0; row < 60; ++row) {
+        for (int column = 0; column < 40; ++column) {
+            const Pixel& c = colors[(row + column) % 2];
+            program.setCell(column, row,
+                            ui::Color::rgb(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1));
+        }
+    }
+    const double cell = 7.0 * zoom;
+    program.controller().canvas->setTransform(
+        ui::Transform::makeScale(static_cast<float>(cell), static_cast<float>(cell)));
+    render::Framebuffer fb;
+    render::Painter().paint(program.application, scale, fb);
+    // The grid's top left corner in points; the toolbar covers it from 450 points down.
+    const double left = 160 - 20 * cell;
+    const double top = 225 - 30 * cell;
+    const double bottom = std::min(top + 60 * cell, 449.0);
+    const auto cellOf = [&](int pixel, double origin, int count, bool& onEdge) {
+        const double at = ((pixel + 0.5) / scale - origin) / cell;
+        const double nearest = std::round(at);
+        onEdge = std::abs(at - nearest) * cell * scale < 1e-3;
+        const int index = static_cast<int>(std::floor(at));
+        return index >= 0 && index < count ? index : -1;
+    };
+    int checked = 0;
+    for (int y = 0; y < fb.height; ++y) {
+        bool rowEdge = false;
+        const int row = cellOf(y, top, 60, rowEdge);
+        if (row < 0 || (y + 0.5) / scale > bottom) {
+            continue;
+        }
+        for (int x = 0; x < fb.width; ++x) {
+            bool columnEdge = false;
+            const int column = cellOf(x, left, 40, columnEdge);
+            if (column < 0) {
+                continue;
+            }
+            const Pixel got = pixelAt(fb, x, y);
+            const bool right = rowEdge || columnEdge ? got == colors[0] || got == colors[1]
+                                                     : got == colors[(row + column) % 2];
+            if (!right) {
+                return testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") of cell " << column << ", " << row
+                       << " is " << got << " at scale " << scale << ", zoom " << zoom;
+            }
+            ++checked;
+        }
+    }
+    if (checked < fb.width * fb.height / 4) {
+        return testing::AssertionFailure() << "only " << checked << " pixels checked";
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(PainterTest, AtAnyScaleEveryCellEdgeFallsOnTheNearestWholePixel) {
+    for (const float scale : {1.0f, 2.0f, 1170.0f / 320, 533.0f / 320, 1.6667f, 1.25f, 2.625f}) {
+        // At the start zoom (7 points a cell) and pinched to odd sizes.
+        for (const float zoom : {1.0f, 1.37f, 0.713f}) {
+            EXPECT_TRUE(cellsAreSharp(scale, zoom));
+        }
+    }
+    // Pinched through many sizes: a cell's edges worked out from its own place rather than
+    // shared with its neighbour's differ in the last bit now and then, and a column of the
+    // canvas beneath shows between them.
+    for (const float scale : {533.0f / 320, 2.0f}) {
+        for (int step = 0; step < 40; ++step) {
+            EXPECT_TRUE(cellsAreSharp(scale, 0.6f + static_cast<float>(step) * 0.0731f));
+        }
+    }
+}
+
+TEST(PainterTest, AtAnyScaleAnImageIsStretchedNearestNeighbourOverWholePixels) {
+    // Three by two pixels of three colours over 6 x 4 points: each pixel covers 2 x 2 points.
+    auto image = std::make_shared<ui::Image>();
+    image->width = 3;
+    image->height = 2;
+    const Pixel pixels[6] = {
+        kRed,           {0, 255, 0, 255},    {0, 0, 255, 255}, {255, 255, 255, 255},
+        {9, 9, 9, 255}, {100, 150, 200, 255}};
+    for (const Pixel& p : pixels) {
+        image->rgba.insert(image->rgba.end(),
+                           {static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                            static_cast<std::uint8_t>(p.b), static_cast<std::uint8_t>(p.a)});
+    }
+    for (const float scale : {1170.0f / 320, 533.0f / 320, 1.6667f, 2.625f, 0.75f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        Scene scene;
+        auto& view = scene.add<ui::ImageView>({10.3f, 10.6f, 6, 4}, ui::Color::rgb(1, 1, 0, 1));
+        view.setImage(image);
+        render::Framebuffer fb;
+        render::Painter().paint(scene.app, scale, fb);
+        int inside = 0;
+        for (int y = 0; y < 20 * scale; ++y) {
+            for (int x = 0; x < 20 * scale; ++x) {
+                // The point at the pixel's centre, in the view.
+                const double px = (x + 0.5) / scale - 10.3;
+                const double py = (y + 0.5) / scale - 10.6;
+                const Pixel got = pixelAt(fb, x, y);
+                if (px < 0 || py < 0 || px >= 6 || py >= 4) {
+                    const bool onEdge =
+                        std::min({std::abs(px), std::abs(py), std::abs(px - 6), std::abs(py - 4)}) *
+                            scale <
+                        1e-3;
+                    EXPECT_TRUE(got == kBlack || onEdge) << "(" << x << ", " << y << ")";
+                    continue;
+                }
+                ++inside;
+                const auto column = static_cast<int>(px / 2);
+                const auto row = static_cast<int>(py / 2);
+                const bool onEdge = std::min(std::abs(px - 2 * std::round(px / 2)),
+                                             std::abs(py - 2 * std::round(py / 2))) *
+                                        scale <
+                                    1e-3;
+                if (!onEdge) {
+                    EXPECT_EQ(got, pixels[row * 3 + column]) << "(" << x << ", " << y << ")";
+                } else {
+                    EXPECT_NE(std::find(std::begin(pixels), std::end(pixels), got),
+                              std::end(pixels))
+                        << "(" << x << ", " << y << ")";
+                }
+            }
+        }
+        EXPECT_GT(inside, 6 * 4 * scale * scale * 0.8);
+    }
+}
+
+// The box around the pixels of the panel of the question that pass the test, or an empty box.
+template <class Test>
+render::PixelRect boxOfPanelPixels(const render::Framebuffer& fb, float scale, Test test) {
+    const ui::Rect panel = ui::AlertView::kPanel;
+    render::PixelRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = static_cast<int>(panel.y * scale); y < (panel.y + panel.height) * scale; ++y) {
+        for (int x = static_cast<int>(panel.x * scale); x < (panel.x + panel.width) * scale; ++x) {
+            if (test(pixelAt(fb, x, y))) {
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1),
+                       std::max(box.y1, y + 1)};
+            }
+        }
+    }
+    return box;
+}
+
+TEST(PainterTest, AtAnyScaleTheQuestionsWordsStandWhereTheyStandAtScaleTwo) {
+    render::FontFiles fonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    ASSERT_NE(fonts.text(), nullptr);
+    TestProgram program;
+    program.controller().do_new();
+    const render::Painter painter(fonts);
+    // Dark words on the light panel; the buttons' words blue.
+    const auto dark = [](const Pixel& p) { return p.r < 100 && p.g < 100 && p.b < 100; };
+    const auto blue = [](const Pixel& p) { return p.b > p.r + 100; };
+    render::Framebuffer two;
+    painter.paint(program.application, 2, two);
+    const render::PixelRect words = boxOfPanelPixels(two, 2, dark);
+    const render::PixelRect buttons = boxOfPanelPixels(two, 2, blue);
+    ASSERT_FALSE(words.isEmpty());
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const float scale : {1170.0f / 320, 533.0f / 320, 2.625f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        render::Framebuffer fb;
+        painter.paint(program.application, scale, fb);
+        // Glyphs are placed on whole pixels and hinted by nothing: a pixel or two either way.
+        const auto expectNear = [&](render::PixelRect got, render::PixelRect atTwo) {
+            const float k = scale / 2;
+            EXPECT_NEAR(got.x0, atTwo.x0 * k, 2 + k);
+            EXPECT_NEAR(got.y0, atTwo.y0 * k, 2 + k);
+            EXPECT_NEAR(got.x1, atTwo.x1 * k, 2 + k);
+            EXPECT_NEAR(got.y1, atTwo.y1 * k, 2 + k);
+        };
+        expectNear(boxOfPanelPixels(fb, scale, dark), words);
+        expectNear(boxOfPanelPixels(fb, scale, blue), buttons);
+    }
 }
 
 // --- The program's start screen, written by the replay driver -----------------------------------
