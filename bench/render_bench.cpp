@@ -16,27 +16,37 @@ const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kScale = 2;  // the desktop's default
 
+// The screen's width in device pixels the benchmarks marked with it are run at: 640 (scale 2,
+// the desktop's default), 1170 (a phone 390 CSS pixels wide at ratio 3, scale 3.65625) and 533
+// (a 1280 x 800 window at ratio 1, scale 1.665625).
+void atScreenWidths(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("width")->Arg(640)->Arg(1170)->Arg(533);
+}
+float scaleOf(const benchmark::State& state) {
+    return static_cast<float>(state.range(0)) / 320;
+}
+
 // On a machine shared with other work the fastest repetition says most about the code.
 double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
 // Paints the program's whole screen, over and over.
-void paintRepeatedly(benchmark::State& state, TestProgram& program,
-                     const render::Painter& painter) {
+void paintRepeatedly(benchmark::State& state, TestProgram& program, const render::Painter& painter,
+                     float scale = kScale) {
     render::Framebuffer fb;
     for (auto _ : state) {
-        painter.paint(program.application, kScale, fb);
+        painter.paint(program.application, scale, fb);
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }
 
 // Draws what changed since the last frame into the frame kept from it, as a backend does.
 void drawFrame(ui::Application& application, const render::Painter& painter,
-               render::Framebuffer& fb) {
+               render::Framebuffer& fb, float scale = kScale) {
     application.advance();
-    painter.paint(application, kScale, fb,
-                  render::regionOf(application.damage(), kScale, fb.width, fb.height));
+    painter.paint(application, scale, fb,
+                  render::regionOf(application.damage(), scale, fb.width, fb.height));
     application.didDisplay();
 }
 
@@ -44,9 +54,10 @@ void drawFrame(ui::Application& application, const render::Painter& painter,
 void BM_PaintStartScreen(benchmark::State& state) {
     TestProgram program;
     const render::Painter painter;
-    paintRepeatedly(state, program, painter);
+    paintRepeatedly(state, program, painter, scaleOf(state));
 }
 BENCHMARK(BM_PaintStartScreen)
+    ->Apply(atScreenWidths)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ComputeStatistics("min", fastest);
@@ -59,9 +70,10 @@ void BM_PaintFullArtwork(benchmark::State& state) {
                         ui::Color::rgb(static_cast<float>(i % 7) / 7, 0.5f, 0.2f, 1));
     }
     const render::Painter painter;
-    paintRepeatedly(state, program, painter);
+    paintRepeatedly(state, program, painter, scaleOf(state));
 }
 BENCHMARK(BM_PaintFullArtwork)
+    ->Apply(atScreenWidths)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ComputeStatistics("min", fastest);
@@ -77,9 +89,10 @@ void BM_PaintAlert(benchmark::State& state) {
     TestProgram program;
     program.controller().do_new();
     const render::Painter painter(fonts);
-    paintRepeatedly(state, program, painter);
+    paintRepeatedly(state, program, painter, scaleOf(state));
 }
 BENCHMARK(BM_PaintAlert)
+    ->Apply(atScreenWidths)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ComputeStatistics("min", fastest);
@@ -154,7 +167,8 @@ void BM_StrokeStepFrame(benchmark::State& state) {
     vorlaneViewController& vc = program.controller();
     const render::Painter painter;
     render::Framebuffer fb;
-    painter.paint(program.application, kScale, fb);
+    const float scale = scaleOf(state);
+    painter.paint(program.application, scale, fb);
     program.application.didDisplay();
     ui::Touch touch(1, vc.canvas, program.cellOnScreen(39, 59));
     const ui::TouchSet touches({&touch});
@@ -166,11 +180,12 @@ void BM_StrokeStepFrame(benchmark::State& state) {
         red = !red;
         vc.alt = {0.5f, 0.5f};
         vc.touchesMoved(touches, event);
-        drawFrame(program.application, painter, fb);
+        drawFrame(program.application, painter, fb, scale);
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }
 BENCHMARK(BM_StrokeStepFrame)
+    ->Apply(atScreenWidths)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ComputeStatistics("min", fastest);

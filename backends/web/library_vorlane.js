@@ -132,8 +132,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas's CSS size: width x height device pixels at the ratio, so that each pixel of the
-  // canvas lies on one device pixel. Its own size follows with the next frame (a new size
-  // clears it).
+  // canvas lies on one device pixel (the browser puts its corner on a whole one). Its own size
+  // follows with the next frame (a new size clears it).
   vorlane_canvas_fit: function(width, height, ratio) {
     const canvas = Module['canvas'];
     canvas.style.width = width / ratio + 'px';

@@ -18,14 +18,16 @@ async function gridExtent(app, through = { x: 160, y: 225 }) {
   return { left: across[0], right: across[1] + 1, top: down[0], bottom: down[1] + 1 };
 }
 
-// The grid at start in framebuffer pixels.
+// The grid at start in framebuffer pixels: each edge on the whole pixel nearest to it (a half
+// rounded down).
 function startExtent(app) {
   const s = app.scale;
+  const edge = (points) => Math.ceil(points * s - 0.5);
   return {
-    left: GRID.left * s,
-    right: (GRID.left + GRID.columns * GRID.zoom) * s,
-    top: GRID.top * s,
-    bottom: (GRID.top + GRID.rows * GRID.zoom) * s,
+    left: edge(GRID.left),
+    right: edge(GRID.left + GRID.columns * GRID.zoom),
+    top: edge(GRID.top),
+    bottom: edge(GRID.top + GRID.rows * GRID.zoom),
   };
 }
 

@@ -1,26 +1,29 @@
-// The page as a web app: its start screen fitted to the window with crisp pixels, the meta data
+// The page as a web app: its start screen fitted to the window pixel for pixel, the meta data
 // a phone needs to put it on its home screen, and the files the build serves.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  App, COLOR, ITEM, VIEWPORTS, cellCenter, itemCenter, newPage, testSession, waitForFirstFrame,
+  App, COLOR, GRID, ITEM, VIEWPORTS, cellCenter, itemCenter, newPage, testSession,
+  waitForFirstFrame,
 } from './support.mjs';
 
 const session = testSession();
 const { withApp } = session;
 
-describe('the start screen fits the window, aspect kept, drawn at the pixel ratio', () => {
+describe('the start screen fits the window, aspect kept, drawn pixel for pixel', () => {
   const cases = [
-    // Upright phone: full width, centred in height; 3.66 device pixels a point, drawn at 3.
+    // Upright phone: full width, centred in height; 3.66 device pixels a point.
     { viewport: VIEWPORTS.phone, rect: { left: 0, top: 129.5, width: 390, height: 585 },
-      pixels: [960, 1440] },
+      pixels: [1170, 1755] },
     { viewport: VIEWPORTS.small, rect: { left: 0, top: 0, width: 320, height: 480 },
       pixels: [640, 960] },
-    // Wide window: full height, centred across.
+    // Wide windows: full height, centred across; 533.33 CSS pixels trimmed to 533.
     { viewport: VIEWPORTS.desktop, rect: { left: 250, top: 0, width: 400, height: 600 },
-      pixels: [320, 480] },
+      pixels: [400, 600] },
+    { viewport: VIEWPORTS.window, rect: { left: 373.5, top: 0, width: 533, height: 800 },
+      pixels: [533, 800] },
   ];
   for (const c of cases) {
     const { width, height, deviceScaleFactor } = c.viewport;
@@ -28,6 +31,9 @@ describe('the start screen fits the window, aspect kept, drawn at the pixel rati
       const { left, top, width: w, height: h } = app.rect;
       assert.deepEqual({ left, top, width: w, height: h }, c.rect);
       assert.deepEqual([app.rect.pixelsX, app.rect.pixelsY], c.pixels);
+      // The canvas has as many pixels as the screen shows it on.
+      assert.deepEqual([app.rect.pixelsX, app.rect.pixelsY],
+        [app.rect.width * deviceScaleFactor, app.rect.height * deviceScaleFactor]);
       const rendering = await app.page.evaluate(
         () => getComputedStyle(document.getElementById('canvas')).imageRendering);
       assert.equal(rendering, 'pixelated');
@@ -46,6 +52,87 @@ describe('the start screen fits the window, aspect kept, drawn at the pixel rati
     }));
   }
 });
+
+describe('a screenshot shows every cell edge sharp: the frame on the screen pixel for pixel',
+  () => {
+    for (const viewport of [VIEWPORTS.phone, VIEWPORTS.window]) {
+      const { width, height, deviceScaleFactor } = viewport;
+      test(`${width} x ${height} at ${deviceScaleFactor}`, () => withApp(viewport, async (app) => {
+        await app.page.evaluate(() => { document.getElementById('documents').hidden = true; });
+        // Staircases and lines of painted cells beside empty ones: edges across and down,
+        // between cells of different colours, all over the grid.
+        const diagonal = (from, to) => Array.from({ length: Math.abs(to[0] - from[0]) + 1 },
+          (_, i) => cellCenter(from[0] + Math.sign(to[0] - from[0]) * i,
+            from[1] + Math.sign(to[1] - from[1]) * i));
+        await app.stroke(...diagonal([0, 0], [39, 39]));
+        await app.stroke(...diagonal([39, 12], [0, 51]));
+        await app.stroke(cellCenter(0, 56), cellCenter(39, 56));
+        await app.stroke(cellCenter(25, 0), cellCenter(25, 59));
+        const shot = await app.page.screenshot({ type: 'png' });
+        const seen = await app.page.evaluate(async ({ bytes, grid, colors }) => {
+          const image = await createImageBitmap(new Blob([new Uint8Array(bytes)]));
+          const context = new OffscreenCanvas(image.width, image.height).getContext('2d');
+          context.drawImage(image, 0, 0);
+          const screen = context.getImageData(0, 0, image.width, image.height).data;
+          const canvas = document.getElementById('canvas');
+          const frame = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+          const rect = canvas.getBoundingClientRect();
+          const pixel = (data, stride, x, y) => {
+            const i = (y * stride + x) * 4;
+            return [data[i], data[i + 1], data[i + 2]].join();
+          };
+          // Where the frame lies on the screen: the whole pixel offset, within two of the
+          // canvas's corner, at which every pixel of the frame is the screen's.
+          const differences = (dx, dy) => {
+            let count = 0;
+            for (let y = 0; y < canvas.height; ++y) {
+              for (let x = 0; x < canvas.width; ++x) {
+                if (pixel(screen, image.width, x + dx, y + dy) !==
+                    pixel(frame, canvas.width, x, y)) ++count;
+              }
+            }
+            return count;
+          };
+          const corner = [Math.round(rect.left * devicePixelRatio),
+            Math.round(rect.top * devicePixelRatio)];
+          let best = null;
+          for (let dy = -2; dy <= 2; ++dy) {
+            for (let dx = -2; dx <= 2; ++dx) {
+              const at = [corner[0] + dx, corner[1] + dy];
+              if (at[0] < 0 || at[1] < 0 || at[0] + canvas.width > image.width ||
+                  at[1] + canvas.height > image.height) continue;
+              const count = differences(at[0], at[1]);
+              if (!best || count < best.count) best = { at, count };
+            }
+          }
+          // Inside the grid on the screen: only the cells' colours and the grey around them.
+          const scale = canvas.width / 320;
+          const allowed = new Set(colors.map((c) => c.slice(0, 3).join()));
+          const strays = new Map();
+          let painted = 0;
+          for (let y = Math.floor(grid.top * scale); y < Math.ceil(grid.bottom * scale); ++y) {
+            for (let x = Math.floor(grid.left * scale); x < Math.ceil(grid.right * scale); ++x) {
+              const color = pixel(screen, image.width, x + best.at[0], y + best.at[1]);
+              if (!allowed.has(color)) strays.set(color, (strays.get(color) || 0) + 1);
+              if (color === colors[0].slice(0, 3).join()) ++painted;
+            }
+          }
+          return { screen: [image.width, image.height], best, strays: [...strays], painted };
+        }, {
+          bytes: [...shot],
+          grid: { left: GRID.left, top: GRID.top, right: GRID.left + GRID.columns * GRID.zoom,
+            bottom: GRID.top + GRID.rows * GRID.zoom },
+          colors: [COLOR.startColor, COLOR.emptyCell, COLOR.background],
+        });
+        assert.deepEqual(seen.screen, [width * deviceScaleFactor, height * deviceScaleFactor]);
+        assert.equal(seen.best.count, 0, `the frame differs from the screen at ${seen.best.at}`);
+        assert.deepEqual(seen.strays, [], 'blended pixels in the grid');
+        // The strokes are there: over 200 cells' worth of painted pixels.
+        const cell = (GRID.zoom * app.scale) ** 2;
+        assert.ok(seen.painted > 200 * cell, `${seen.painted} painted pixels`);
+      }));
+    }
+  });
 
 describe('on its side, a phone shows the screen as tall as it fits and asks to be turned upright',
   () => {

@@ -87,13 +87,15 @@ export async function serveBuild() {
 }
 
 // A phone held upright, a phone at ratio 2, a phone at ratio 2 with bands above and below the
-// screen (a point is one CSS pixel there too), a phone on its side and a wide desktop window.
+// screen (a point is one CSS pixel there too), a phone on its side, a wide desktop window and a
+// larger one whose height in points is no whole number of pixels (533.33 across).
 export const VIEWPORTS = {
   phone: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true },
   small: { width: 320, height: 480, deviceScaleFactor: 2, isMobile: true },
   tall: { width: 320, height: 640, deviceScaleFactor: 2, isMobile: true },
   landscape: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true },
   desktop: { width: 900, height: 600, deviceScaleFactor: 1, isMobile: false },
+  window: { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false },
 };
 
 const nextFrames = () =>
