@@ -212,8 +212,11 @@ private:
                     return "tap";
                 }
                 const int button = below(alert->numberOfButtons());
+                const ui::Point press = alert->buttonFrame(button).center();
+                // Lifting a finger an earlier step left on a button may answer the question and
+                // so end the alert: its place is taken first.
                 m_program.up(31);
-                m_program.down(31, alert->buttonFrame(button).center());
+                m_program.down(31, press);
                 if (below(2) == 0) {
                     m_program.move(31, {160, 100});
                 }
