@@ -31,6 +31,20 @@ double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
+// Every benchmark here: in microseconds, five repetitions, and the fastest of them.
+void fastestOfFive(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", fastest);
+}
+
+// The alert's fonts, or the benchmark skipped when they cannot be read.
+bool fontsRead(benchmark::State& state, render::FontFiles& fonts) {
+    if (fonts.text() == nullptr) {
+        state.SkipWithError("the fonts cannot be read");
+        return false;
+    }
+    return true;
+}
+
 // Paints the program's whole screen, over and over.
 void paintRepeatedly(benchmark::State& state, TestProgram& program, const render::Painter& painter,
                      float scale = kScale) {
@@ -56,11 +70,7 @@ void BM_PaintStartScreen(benchmark::State& state) {
     const render::Painter painter;
     paintRepeatedly(state, program, painter, scaleOf(state));
 }
-BENCHMARK(BM_PaintStartScreen)
-    ->Apply(atScreenWidths)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PaintStartScreen)->Apply(atScreenWidths)->Apply(fastestOfFive);
 
 // A full artwork of painted cells, zoomed in: every cell is drawn.
 void BM_PaintFullArtwork(benchmark::State& state) {
@@ -72,18 +82,13 @@ void BM_PaintFullArtwork(benchmark::State& state) {
     const render::Painter painter;
     paintRepeatedly(state, program, painter, scaleOf(state));
 }
-BENCHMARK(BM_PaintFullArtwork)
-    ->Apply(atScreenWidths)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PaintFullArtwork)->Apply(atScreenWidths)->Apply(fastestOfFive);
 
 // The whole screen with the new-artwork question over it, text included, as when the window
 // is drawn whole (a resize).
 void BM_PaintAlert(benchmark::State& state) {
     render::FontFiles fonts(kRegularFont, kBoldFont);
-    if (fonts.text() == nullptr) {
-        state.SkipWithError("the fonts cannot be read");
+    if (!fontsRead(state, fonts)) {
         return;
     }
     TestProgram program;
@@ -91,18 +96,13 @@ void BM_PaintAlert(benchmark::State& state) {
     const render::Painter painter(fonts);
     paintRepeatedly(state, program, painter, scaleOf(state));
 }
-BENCHMARK(BM_PaintAlert)
-    ->Apply(atScreenWidths)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PaintAlert)->Apply(atScreenWidths)->Apply(fastestOfFive);
 
 // The frame in which the new-artwork question comes up over the start screen: the screen is
 // dimmed and the panel drawn where they are, nothing beneath drawn again. Goal: at most 0.5 ms.
 void BM_QuestionComesUp(benchmark::State& state) {
     render::FontFiles fonts(kRegularFont, kBoldFont);
-    if (fonts.text() == nullptr) {
-        state.SkipWithError("the fonts cannot be read");
+    if (!fontsRead(state, fonts)) {
         return;
     }
     TestProgram program;
@@ -122,17 +122,13 @@ void BM_QuestionComesUp(benchmark::State& state) {
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }
-BENCHMARK(BM_QuestionComesUp)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_QuestionComesUp)->Apply(fastestOfFive);
 
 // A frame while the question stays: a finger goes down on one of its buttons and up elsewhere,
 // and only that button is drawn again.
 void BM_QuestionButtonPressed(benchmark::State& state) {
     render::FontFiles fonts(kRegularFont, kBoldFont);
-    if (fonts.text() == nullptr) {
-        state.SkipWithError("the fonts cannot be read");
+    if (!fontsRead(state, fonts)) {
         return;
     }
     TestProgram program;
@@ -155,10 +151,7 @@ void BM_QuestionButtonPressed(benchmark::State& state) {
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }
-BENCHMARK(BM_QuestionButtonPressed)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_QuestionButtonPressed)->Apply(fastestOfFive);
 
 // One stroke step that draws a 60-cell line across the artwork, and its frame: only those cells
 // are drawn. Goal, with the window's present: at most 0.05 ms.
@@ -184,10 +177,6 @@ void BM_StrokeStepFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }
-BENCHMARK(BM_StrokeStepFrame)
-    ->Apply(atScreenWidths)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_StrokeStepFrame)->Apply(atScreenWidths)->Apply(fastestOfFive);
 
 }  // namespace
