@@ -1,4 +1,4 @@
-#include "app/inspection.h"
+#include "app/dumps.h"
 
 #include <cstdio>
 #include <ostream>

@@ -11,7 +11,7 @@
 #endif
 
 #include "app/document_keeper.h"
-#include "app/inspection.h"
+#include "app/dumps.h"
 #include "app/keys.h"
 #include "app/vorlaneAppDelegate.h"
 #include "document/document.h"

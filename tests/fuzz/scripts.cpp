@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/document_keeper.h"
-#include "app/inspection.h"
+#include "app/dumps.h"
 #include "app/keys.h"
 #include "backends/replay/replay.h"
 #include "render/painter.h"
