@@ -23,6 +23,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "backends/web/documents.h"
+#include "backends/web/page_clock.h"
 #include "backends/web/web.h"
 #else
 #include <unistd.h>
@@ -374,7 +375,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // The page calls the program back after main has returned, so all it needs lives on the
     // heap for as long as the page does.
-    auto* clock = new ui::SteadyClock;
+    auto* clock = new web::PageClock;
     auto* application = new ui::Application(*clock, kResourceDirectory);
     const auto* launch = new Launch(launchApplication(*application));
     if (!launch->delegate) {
@@ -385,7 +386,7 @@ int main(int argc, char** argv) {
     keepInBrowser(*launch->delegate->viewController, *host);
     // The browser keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E.
     connectInput(*host, *launch->delegate->viewController, {});
-    web::run(*host, kRegularFont, kBoldFont);
+    web::run(*host, *clock, kRegularFont, kBoldFont);
     return 0;
 #else
     try {

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/web/page_clock.h"
 #include "platform/host.h"
 #include "render/framebuffer.h"
 #include "render/painter.h"
@@ -82,7 +83,7 @@ enum class TouchPhase { start = 0, move = 1, end = 2, cancel = 3 };
 
 class WebLoop {
 public:
-    explicit WebLoop(ui::Host& host) : m_host(host) {}
+    WebLoop(ui::Host& host, PageClock& clock) : m_host(host), m_clock(clock) {}
 
     void start(const char* regularFont, const char* boldFont);
     void requestFrame();
@@ -113,6 +114,7 @@ private:
     static constexpr int kMaxTouches = 32;
 
     ui::Host& m_host;
+    PageClock& m_clock;
     std::unique_ptr<render::TextRenderer> m_text;
     render::Painter m_painter;
     render::Framebuffer m_framebuffer;
@@ -253,6 +255,7 @@ ui::Point WebLoop::toScreen(double cssX, double cssY) const {
 
 void WebLoop::onTouches(void* loop, int type, int count) {
     auto* self = static_cast<WebLoop*>(loop);
+    const PageClock::Hold held(self->m_clock);
     self->m_host.catchUp();  // what is due by now happens before this input
     self->handleTouches(type, count);
 }
@@ -300,6 +303,7 @@ int WebLoop::onKey(void* loop, int ctrl, int repeated) {
 
 EM_BOOL WebLoop::onMouse(int type, const EmscriptenMouseEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
+    const PageClock::Hold held(self->m_clock);
     const bool dragging = self->isDragging();
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || dragging) {
         self->m_host.catchUp();
@@ -405,9 +409,9 @@ WebLoop* g_loop = nullptr;
 
 }  // namespace
 
-void run(ui::Host& host, const char* regularFont, const char* boldFont) {
+void run(ui::Host& host, PageClock& clock, const char* regularFont, const char* boldFont) {
     // Lives as long as the page: the browser calls it back after main has returned.
-    g_loop = new WebLoop(host);
+    g_loop = new WebLoop(host, clock);
     g_loop->start(regularFont, boldFont);
 }
 
