@@ -26,14 +26,14 @@ add_executable(vorlane app/main.cpp)
 target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web)
 set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VORLANE_WEB_DIR})
 
-# Small beats fast here: the download is what a phone waits for.
-foreach(target vorlane_render vorlane_program vorlane_web vorlane)
+# Speed where a frame or an event waits: drawing, the painting program, the ui layer (a whole-grid
+# fill reports 2400 changed cells through it), the page, and the document that is saved after
+# each change (at -Oz its loops call their iterators).
+foreach(target vorlane_render vorlane_program vorlane_platform vorlane_document vorlane_web vorlane)
   target_compile_options(${target} PRIVATE -O2)
 endforeach()
-# Reading pictures and documents runs at start and once a second at most: there size wins.
-foreach(target vorlane_platform vorlane_document vorlane_app)
-  target_compile_options(${target} PRIVATE -Oz)
-endforeach()
+# Starting up and the page's buttons: size wins.
+target_compile_options(vorlane_app PRIVATE -Oz)
 
 set(VORLANE_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/backends/web/library_vorlane.js)
 set(VORLANE_WEB_JS_DOCUMENTS ${CMAKE_SOURCE_DIR}/backends/web/library_documents.js)

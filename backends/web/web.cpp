@@ -102,6 +102,7 @@ private:
     static void onChoreDue(void* loop);
 
     void frame();
+    void choreDue();
     void wakeChoreIn(double seconds);
     void draw(const ui::Damage& damage);
     void layout();
@@ -224,9 +225,18 @@ void WebLoop::wakeChoreIn(double seconds) {
 }
 
 void WebLoop::onChoreDue(void* loop) {
-    auto* self = static_cast<WebLoop*>(loop);
-    self->m_choreTimeout = 0;
-    self->requestFrame();
+    static_cast<WebLoop*>(loop)->choreDue();
+}
+
+void WebLoop::choreDue() {
+    // The chore (a save) runs in this task of its own: a frame only draws, and is never held up
+    // by the work of keeping the artwork.
+    m_choreTimeout = 0;
+    const ui::Host::Frame next = m_host.tick();
+    wakeChoreIn(next.wakeIn);
+    if (next.draw || next.animating) {
+        requestFrame();
+    }
 }
 
 void WebLoop::layout() {
