@@ -383,10 +383,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* host = new ui::Host(*application);
-    keepInBrowser(*launch->delegate->viewController, *host);
     // The browser keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E.
     connectInput(*host, *launch->delegate->viewController, {});
-    web::run(*host, *clock, kRegularFont, kBoldFont);
+    // The page has been reading its storage meanwhile; the first frame shows what it holds.
+    web::whenStoredDocumentRead([launch, host, clock] {
+        keepInBrowser(*launch->delegate->viewController, *host);
+        web::run(*host, *clock, kRegularFont, kBoldFont);
+    });
     return 0;
 #else
     try {

@@ -4,13 +4,16 @@
 #include <emscripten/emscripten.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "backends/web/web.h"
 
 // The page's side, in library_documents.js.
 extern "C" {
-// The length of the record the page read before the program started; -1 when there is none,
+// Calls callback(argument) once the page has read its storage.
+void vorlane_when_stored_read(void (*callback)(void*), void* argument);
+// The length of the record the page read; -1 when there is none,
 // -2 when the storage could not be read (vorlane_stored_error tells why).
 int vorlane_stored_length();
 void vorlane_stored_copy(std::uint8_t* to);
@@ -50,6 +53,18 @@ std::string message(void (*read)(char*, int)) {
 }
 
 }  // namespace
+
+void whenStoredDocumentRead(std::function<void()> then) {
+    // Called once, after main has returned: the page owns the call from then on.
+    auto* pending = new std::function<void()>(std::move(then));
+    vorlane_when_stored_read(
+        [](void* argument) {
+            const std::unique_ptr<std::function<void()>> call(
+                static_cast<std::function<void()>*>(argument));
+            (*call)();
+        },
+        pending);
+}
 
 StoredDocument storedDocument() {
     const int length = vorlane_stored_length();

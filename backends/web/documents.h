@@ -8,7 +8,7 @@
 #include <vector>
 
 // The artwork's document in the browser: one record in the page's storage (IndexedDB), which the
-// page reads before the program starts and replaces whole at each save, and the page's buttons
+// page reads while the program starts and replaces whole at each save, and the page's buttons
 // around the screen (share, download, open, a file dropped on the page). The page's side is in
 // library_documents.js and index.html.
 namespace web {
@@ -17,7 +17,9 @@ struct StoredDocument {
     std::optional<std::vector<std::uint8_t>> bytes;  // none: nothing is stored yet
     std::string error;                               // why the storage cannot be read
 };
-// What the page found in its storage before the program started.
+// Calls `then` once the page has read its storage (the page reads it while the program starts).
+void whenStoredDocumentRead(std::function<void()> then);
+// What the page found in its storage; known once whenStoredDocumentRead has called back.
 StoredDocument storedDocument();
 
 // Starts replacing the stored record with these bytes and returns at once.

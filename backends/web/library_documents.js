@@ -2,6 +2,13 @@
 // storage before the program started, the writes that replace it, and the page's buttons. The
 // storage itself is the page's (index.html: Module.artworkStore). Linked with --js-library.
 mergeInto(LibraryManager.library, {
+  // The program starts while the page still reads its storage; this calls it back once the
+  // reading is done (at once if it is), so that the first frame shows the stored artwork.
+  vorlane_when_stored_read__deps: ['$getWasmTableEntry'],
+  vorlane_when_stored_read: function(callback, argument) {
+    Module['artworkStore'].ready.then(() => {{{ makeDynCall('vi', 'callback') }}}(argument));
+  },
+
   vorlane_stored_length: function() {
     const stored = Module['artworkStore'].stored;
     if (stored.error) return -2;

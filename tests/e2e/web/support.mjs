@@ -132,6 +132,12 @@ export async function waitForFirstFrame(page) {
   );
 }
 
+// The page shows its buttons a display frame after the program's first frame.
+async function waitForPageButtons(page) {
+  await page.waitForFunction(() => !document.getElementById('documents').hidden, null,
+    { timeout: 20000 });
+}
+
 export class App {
   // initScript runs in the page before the program loads.
   static async open(browser, url, viewport = VIEWPORTS.phone, options = {}) {
@@ -140,6 +146,7 @@ export class App {
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     await page.goto(url);
     await waitForFirstFrame(page);
+    await waitForPageButtons(page);
     const app = new App(context, page, cdp, errors, warnings);
     await app.measure();
     return app;
@@ -158,6 +165,7 @@ export class App {
   async reload() {
     await this.page.reload();
     await waitForFirstFrame(this.page);
+    await waitForPageButtons(this.page);
     await this.measure();
   }
 
