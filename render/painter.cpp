@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/window.h"
 #include "render/canvas.h"
+#include "render/region.h"
 #include "render/text.h"
 
 namespace render {
@@ -195,6 +196,46 @@ struct Pass {
     }
 };
 
+// The whole pixels inside a device rectangle: a fill of it sets every one of them (a pixel is
+// filled when its centre is inside). Empty when the rectangle is not a number or far off.
+PixelRect innerPixels(DeviceRect box) {
+    const float x0 = std::ceil(std::min(box.x0, box.x1));
+    const float y0 = std::ceil(std::min(box.y0, box.y1));
+    const float x1 = std::floor(std::max(box.x0, box.x1));
+    const float y1 = std::floor(std::max(box.y0, box.y1));
+    const float limit = 1 << 20;
+    if (!(x0 > -limit && y0 > -limit && x1 < limit && y1 < limit && x0 < x1 && y0 < y1)) {
+        return {};
+    }
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+// A view with a few subviews (the screen's root: the artwork, the toolbar, the buttons) looks
+// for those among them whose opaque background will cover part of its own picture; one with
+// many (the artwork's cells) does not.
+constexpr std::size_t kMostSubviewsLookedAt = 32;
+
+// Where the view's subviews paint their opaque backgrounds over everything the view draws
+// itself: nothing of its own picture shows there. The subviews draw after it, and a background
+// is the first thing a view draws, over its whole bounds.
+void opaqueSubviews(const ui::View& view, const Mapping& m, float opacity, double time,
+                    std::vector<PixelRect>& covers) {
+    covers.clear();
+    if (opacity != 1 || view.subviews().size() > kMostSubviewsLookedAt) {
+        return;
+    }
+    for (const auto& child : view.subviews()) {
+        const ui::ViewState state = child->presentation(time);
+        if (state.alpha != 1 || displayColor(child->backgroundColor()).a != 255) {
+            continue;
+        }
+        const PixelRect inner = innerPixels(boundsBox(m, childMapping(m, state), state));
+        if (!inner.isEmpty()) {
+            covers.push_back(inner);
+        }
+    }
+}
+
 void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float parentOpacity) {
     const ui::ViewState state = view.presentation(pass.time);
     const float opacity = parentOpacity * state.alpha;
@@ -206,9 +247,28 @@ void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float par
     const PixelRect box = pass.touched(ownBox(view, m, bounds));
     if (!box.isEmpty() && pass.touchesTiles(box)) {
         const Rgba background = displayColor(view.backgroundColor());
+        std::vector<PixelRect> covers;
+        opaqueSubviews(view, m, opacity, pass.time, covers);
+        std::vector<PixelRect> pieces;
+        std::vector<PixelRect> rest;
         pass.forEachMeeting(box, [&](const PixelRect& rect) {
-            pass.fb.clip = rect;
-            drawOwn(pass.fb, view, m, bounds, background, opacity);
+            if (covers.empty()) {
+                pass.fb.clip = rect;
+                drawOwn(pass.fb, view, m, bounds, background, opacity);
+                return;
+            }
+            pieces.assign(1, rect);
+            for (const PixelRect& cover : covers) {
+                rest.clear();
+                for (const PixelRect& piece : pieces) {
+                    subtract(piece, cover, rest);
+                }
+                pieces.swap(rest);
+            }
+            for (const PixelRect& piece : pieces) {
+                pass.fb.clip = piece;
+                drawOwn(pass.fb, view, m, bounds, background, opacity);
+            }
         });
     }
     for (const auto& child : view.subviews()) {

@@ -9,32 +9,11 @@ namespace render {
 
 namespace {
 
-// Damage over more than this share of the screen is cheaper to draw whole than in pieces.
-constexpr long kWholeScreenPercent = 50;
+// Damage in pieces over more than this share of the screen is cheaper to draw as the one box
+// around them than piece by piece.
+constexpr long kOneBoxPercent = 50;
 // More pieces than this are drawn as the box around them.
 constexpr std::size_t kMaxPieces = 256;
-
-// The parts of `piece` outside `cut`, appended to `out`.
-void subtract(PixelRect piece, PixelRect cut, std::vector<PixelRect>& out) {
-    if (!piece.intersects(cut)) {
-        out.push_back(piece);
-        return;
-    }
-    if (piece.y0 < cut.y0) {
-        out.push_back({piece.x0, piece.y0, piece.x1, cut.y0});
-    }
-    if (cut.y1 < piece.y1) {
-        out.push_back({piece.x0, cut.y1, piece.x1, piece.y1});
-    }
-    const int top = std::max(piece.y0, cut.y0);
-    const int bottom = std::min(piece.y1, cut.y1);
-    if (piece.x0 < cut.x0) {
-        out.push_back({piece.x0, top, cut.x0, bottom});
-    }
-    if (cut.x1 < piece.x1) {
-        out.push_back({cut.x1, top, piece.x1, bottom});
-    }
-}
 
 // Adds what of the rectangle the list does not cover yet, keeping the list disjoint.
 void addDisjoint(std::vector<PixelRect>& list, PixelRect rect) {
@@ -114,6 +93,27 @@ void Region::redrawAlso(PixelRect rect) {
     addDisjoint(redraw, rect);
 }
 
+void subtract(PixelRect piece, PixelRect cut, std::vector<PixelRect>& out) {
+    if (!piece.intersects(cut)) {
+        out.push_back(piece);
+        return;
+    }
+    if (piece.y0 < cut.y0) {
+        out.push_back({piece.x0, piece.y0, piece.x1, cut.y0});
+    }
+    if (cut.y1 < piece.y1) {
+        out.push_back({piece.x0, cut.y1, piece.x1, piece.y1});
+    }
+    const int top = std::max(piece.y0, cut.y0);
+    const int bottom = std::min(piece.y1, cut.y1);
+    if (piece.x0 < cut.x0) {
+        out.push_back({piece.x0, top, cut.x0, bottom});
+    }
+    if (cut.x1 < piece.x1) {
+        out.push_back({cut.x1, top, piece.x1, bottom});
+    }
+}
+
 Region wholeScreen(int width, int height) {
     return {{PixelRect{0, 0, width, height}}, {}};
 }
@@ -130,8 +130,8 @@ Region regionOf(const ui::Damage& damage, float scale, int width, int height) {
     if (region.redraw.size() > kMaxPieces) {
         region.redraw.assign(1, boxAround(region.redraw));
     }
-    if (areaOf(region.redraw) * 100 > screen.area() * kWholeScreenPercent) {
-        return wholeScreen(width, height);
+    if (region.redraw.size() > 1 && areaOf(region.redraw) * 100 > screen.area() * kOneBoxPercent) {
+        region.redraw.assign(1, boxAround(region.redraw));
     }
     if (damage.hasAlert()) {
         // Over what is on screen already, the alert only needs its dimming and panel.

@@ -26,13 +26,16 @@ struct Region {
     void redrawAlso(PixelRect rect);
 };
 
+// The parts of `piece` outside `cut`, appended to `out`: at most four, disjoint.
+void subtract(PixelRect piece, PixelRect cut, std::vector<PixelRect>& out);
+
 // The whole screen of the given size, drawn anew.
 Region wholeScreen(int width, int height);
 
 // The region a frame's damage (in screen points) covers at `scale` device pixels per point (any
 // scale, not only whole ones), on a screen of width x height pixels: every pixel a damaged
-// rectangle touches, even in part. Damage over most of the screen, or in too many pieces, is
-// drawn as the whole screen.
+// rectangle touches, even in part. Damage in too many pieces, or in pieces over most of the
+// screen, is drawn as the box around them.
 Region regionOf(const ui::Damage& damage, float scale, int width, int height);
 
 }  // namespace render

@@ -262,6 +262,19 @@ private:
         m_questionFrames += m_program.application.visibleAlert() != nullptr ? 1 : 0;
         render::Framebuffer whole;
         m_painter.paint(m_program.application, m_scale, whole);
+        // A whole paint sets every pixel, whatever the framebuffer held: a view leaves out only
+        // what an opaque subview paints over. (Every eighth frame: a whole paint is the slow
+        // part of this test.)
+        if (++m_frames % 8 != 0) {
+            return samePixels(m_frame, whole);
+        }
+        render::Framebuffer marked;
+        marked.resize(whole.width, whole.height);
+        std::fill(marked.rgba.begin(), marked.rgba.end(), std::uint8_t{0x5a});
+        m_painter.paint(m_program.application, m_scale, marked);
+        if (testing::AssertionResult same = samePixels(marked, whole); !same) {
+            return same << " (a pixel kept what the framebuffer held)";
+        }
         return samePixels(m_frame, whole);
     }
 
@@ -273,6 +286,7 @@ private:
     render::Framebuffer m_frame;
     std::vector<std::uint8_t> m_surface;
     std::vector<int> m_fingersDown;
+    int m_frames = 0;
     int m_partialFrames = 0;
     int m_questionFrames = 0;
     std::ostringstream m_log;
@@ -480,15 +494,22 @@ TEST(Damage, KeepsOnlyWhatLiesOnTheScreenAndRefusesBrokenRectangles) {
     }
 }
 
-TEST(Damage, OverMostOfTheScreenIsDrawnWhole) {
+TEST(Damage, PiecesOverMostOfTheScreenAreDrawnAsTheBoxAroundThem) {
     ui::Damage damage;
     damage.add({0, 0, 320, 200});
-    EXPECT_EQ(render::regionOf(damage, 2, 640, 960).redraw.size(), 1u);
-    EXPECT_LT(areaOf(render::regionOf(damage, 2, 640, 960).redraw), 640L * 960);
+    damage.add({0, 300, 160, 60});
+    // Under half the screen: the pieces as they are.
+    EXPECT_EQ(render::regionOf(damage, 2, 640, 960).redraw.size(), 2u);
     damage.add({0, 200, 320, 100});
     const render::Region region = render::regionOf(damage, 2, 640, 960);
     ASSERT_EQ(region.redraw.size(), 1u);
-    EXPECT_EQ(region.redraw[0], (render::PixelRect{0, 0, 640, 960}));
+    EXPECT_EQ(region.redraw[0], (render::PixelRect{0, 0, 640, 720}));
+    // One piece, however large, stays what it is: the whole artwork filled draws no toolbar.
+    ui::Damage grid;
+    grid.add({20, 15, 280, 420});
+    const render::Region one = render::regionOf(grid, 2, 640, 960);
+    ASSERT_EQ(one.redraw.size(), 1u);
+    EXPECT_EQ(one.redraw[0], (render::PixelRect{40, 30, 600, 870}));
 }
 
 TEST(Damage, ManyScatteredRectanglesStayBounded) {
