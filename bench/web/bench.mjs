@@ -11,7 +11,8 @@
 //      2 ms), and the frame that shows it;
 //   5. with the CPU slowed 4 times (as on a slow phone), the slowest event and the slowest frame
 //      while a finger paints a stroke, and while a tap floods the whole grid (goal: each frame,
-//      its event included, at most 8 ms).
+//      its event included, at most 8 ms); and, as a yardstick for those figures, the slowest
+//      frame of a fixed small piece of work slowed the same way.
 //
 //   node bench/web/bench.mjs [BUILD_WEB_DIR] [--runs N]
 //
@@ -262,6 +263,54 @@ async function throttled(browser, url) {
   };
   report('a stroke of 40 cells', stroke);
   report('a flood fill of the whole grid', flood);
+  const steady = [];
+  for (let run = 0; run < runs; ++run) steady.push(await steadyWork(browser, url));
+  console.log('  the yardstick: the same small piece of work in each of 60 frames ' +
+              `(${ms(steady[0].unthrottled)} each unslowed)`);
+  console.log(`    its slowest frame          ${summary(steady.map((r) => r.slowest))}`);
+  console.log(`    its median frame           ${summary(steady.map((r) => r.median))}`);
+}
+
+// What the slowest-frame figure gives for work that never changes: a piece of work that takes
+// about 0.25 ms on this machine, run in 60 animation frames with the CPU slowed. The browser
+// slows the CPU by pausing the page now and then, so a frame may take much longer than its work.
+async function steadyWork(browser, url) {
+  const app = await App.open(browser, url, VIEWPORTS.phone);
+  try {
+    const work = () => {
+      window.steadyWork = (count) => {
+        let sum = 0;
+        for (let i = 0; i < count; ++i) sum = (sum + i * i) % 1000003;
+        return sum;
+      };
+      let count = 1000;
+      for (;;) {
+        const start = performance.now();
+        window.steadyWork(count);
+        if (performance.now() - start >= 0.25) return count;
+        count *= 2;
+      }
+    };
+    const count = await app.page.evaluate(work);
+    const framesOf = (iterations) => app.page.evaluate((n) => new Promise((resolve) => {
+      const times = [];
+      const frame = () => {
+        const start = performance.now();
+        window.steadyWork(n);
+        times.push(performance.now() - start);
+        if (times.length < 60) requestAnimationFrame(frame);
+        else resolve(times);
+      };
+      requestAnimationFrame(frame);
+    }), iterations);
+    const unthrottled = median(await framesOf(count));
+    await app.cdp.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
+    const times = await framesOf(count);
+    await app.cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    return { unthrottled, slowest: Math.max(...times), median: median(times) };
+  } finally {
+    await app.close();
+  }
 }
 
 sizes();
