@@ -132,10 +132,13 @@ export async function waitForFirstFrame(page) {
   );
 }
 
-// The page shows its buttons a display frame after the program's first frame.
+// The page shows its buttons a display frame after the program's first frame. (A page without
+// them is the benchmark's bare page.)
 async function waitForPageButtons(page) {
-  await page.waitForFunction(() => !document.getElementById('documents').hidden, null,
-    { timeout: 20000 });
+  await page.waitForFunction(() => {
+    const buttons = document.getElementById('documents');
+    return !buttons || !buttons.hidden;
+  }, null, { timeout: 20000 });
 }
 
 export class App {
