@@ -27,11 +27,15 @@ target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web)
 set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VORLANE_WEB_DIR})
 
 # Speed where a frame or an event waits: drawing, the painting program, the ui layer (a whole-grid
-# fill reports 2400 changed cells through it), the page, and the document that is saved after
-# each change (at -Oz its loops call their iterators).
-foreach(target vorlane_render vorlane_program vorlane_platform vorlane_document vorlane_web vorlane)
+# fill reports 2400 changed cells through it) and the page.
+foreach(target vorlane_render vorlane_program vorlane_platform vorlane_web vorlane)
   target_compile_options(${target} PRIVATE -O2)
 endforeach()
+# The document, saved after each change, and the pictures, read once at start: small, but not so
+# small that their loops call their iterators (-Oz).
+target_compile_options(vorlane_document PRIVATE -Os)
+set_source_files_properties(platform/image.cpp TARGET_DIRECTORY vorlane_platform
+  PROPERTIES COMPILE_OPTIONS -Os)
 # Starting up and the page's buttons: size wins.
 target_compile_options(vorlane_app PRIVATE -Oz)
 
