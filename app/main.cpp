@@ -385,10 +385,11 @@ int main(int argc, char** argv) {
     auto* host = new ui::Host(*application);
     // The browser keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E.
     connectInput(*host, *launch->delegate->viewController, {});
+    web::prepare(*host, *clock, kRegularFont, kBoldFont);
     // The page has been reading its storage meanwhile; the first frame shows what it holds.
-    web::whenStoredDocumentRead([launch, host, clock] {
+    web::whenStoredDocumentRead([launch, host] {
         keepInBrowser(*launch->delegate->viewController, *host);
-        web::run(*host, *clock, kRegularFont, kBoldFont);
+        web::start();
     });
     return 0;
 #else

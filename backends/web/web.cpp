@@ -85,7 +85,8 @@ class WebLoop {
 public:
     WebLoop(ui::Host& host, PageClock& clock) : m_host(host), m_clock(clock) {}
 
-    void start(const char* regularFont, const char* boldFont);
+    void prepare(const char* regularFont, const char* boldFont);
+    void start();
     void requestFrame();
 
 private:
@@ -123,6 +124,7 @@ private:
     float m_scale = 1;
     render::PixelSize m_pixels{320, 480};
     double m_cssPerPoint = 1;
+    bool m_shown = false;  // a frame has been put on the canvas
     bool m_frameRequested = false;
     bool m_animating = false;
     bool m_screenKeptOn = false;
@@ -133,7 +135,7 @@ private:
     std::array<char, 32> m_keyName{};
 };
 
-void WebLoop::start(const char* regularFont, const char* boldFont) {
+void WebLoop::prepare(const char* regularFont, const char* boldFont) {
     // The fonts came with the packed files, so the first alert already has its words.
     std::string error;
     m_text = render::TextRenderer::load(regularFont, boldFont, error);
@@ -141,6 +143,13 @@ void WebLoop::start(const char* regularFont, const char* boldFont) {
         std::fprintf(stderr, "vorlane: %s\n", error.c_str());
     }
     m_painter = render::Painter(m_text.get());
+    // The frame's memory is taken now: the first touch of fresh memory is slow, and this runs
+    // while the page still reads its storage.
+    layout();
+    m_framebuffer.resize(m_pixels.width, m_pixels.height);
+}
+
+void WebLoop::start() {
     vorlane_listen_touches(&onTouches, this, m_touches.data(), kMaxTouches);
     vorlane_listen_keys(&onKey, this, m_keyName.data(), static_cast<int>(m_keyName.size()));
     emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, &onMouse);
@@ -191,10 +200,12 @@ void WebLoop::draw(const ui::Damage& damage) {
     // The whole frame at a new scale (a new canvas size); otherwise what the damage covers.
     const int width = m_pixels.width;
     const int height = m_pixels.height;
-    const bool whole = m_framebuffer.width != width || m_framebuffer.height != height;
-    if (whole) {
+    const bool sized = m_framebuffer.width == width && m_framebuffer.height == height;
+    const bool whole = !sized || !m_shown;
+    if (!sized) {
         m_framebuffer.resize(width, height);
     }
+    m_shown = true;
     const render::Region region = whole ? render::wholeScreen(width, height)
                                         : render::regionOf(damage, m_scale, width, height);
     m_painter.paint(m_host.application(), m_scale, m_framebuffer, region);
@@ -419,10 +430,16 @@ WebLoop* g_loop = nullptr;
 
 }  // namespace
 
-void run(ui::Host& host, PageClock& clock, const char* regularFont, const char* boldFont) {
+void prepare(ui::Host& host, PageClock& clock, const char* regularFont, const char* boldFont) {
     // Lives as long as the page: the browser calls it back after main has returned.
     g_loop = new WebLoop(host, clock);
-    g_loop->start(regularFont, boldFont);
+    g_loop->prepare(regularFont, boldFont);
+}
+
+void start() {
+    if (g_loop != nullptr) {
+        g_loop->start();
+    }
 }
 
 void wake() {

@@ -10,14 +10,16 @@ class PageClock;
 
 namespace web {
 
-// Shows the program in the page's canvas (#canvas) and feeds it every finger on the page and the
-// canvas's mouse and wheel. Returns at once: from then on the browser calls back for input and
-// frames, so the host and its application must live as long as the page.
-//
-// The alert's fonts are read at once from the program's file system, where the packed files
-// loaded before main put them; if they cannot be read, an alert shows without its words.
+// Readies the program's showing in the page's canvas (#canvas): the alert's fonts are read from
+// the program's file system, where the packed files loaded before main put them (if they cannot
+// be read, an alert shows without its words), and the canvas and its frame get their size.
+// Nothing is shown yet. The host and its application must live as long as the page.
 // `clock` is the application's: each touch and mouse event holds one reading of it.
-void run(ui::Host& host, PageClock& clock, const char* regularFont, const char* boldFont);
+void prepare(ui::Host& host, PageClock& clock, const char* regularFont, const char* boldFont);
+
+// Shows the first frame and from then on feeds the program every finger on the page and the
+// canvas's mouse and wheel. Returns at once: the browser calls back for input and frames.
+void start();
 
 // Asks for a frame soon: for calls from the page outside input (a file opened with a button)
 // that may change what is shown.
