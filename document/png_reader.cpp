@@ -1,37 +1,20 @@
 #include "document/png_reader.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "document/crc32.h"
 #include "document/document.h"
-#include "document/inflate.h"
+#include "png/chunks.h"
+#include "png/filter.h"
+#include "png/inflate.h"
 
 namespace document {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
-
 using Pixel = std::array<std::uint8_t, 4>;
-
-struct Chunk {
-    std::string_view type;
-    std::span<const std::uint8_t> data;
-    bool intact = true;  // the checksum matches
-};
-
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-bool isLetter(std::uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // A pass of Adam7 interlacing, or the whole picture: the pixels at (x0 + i * dx, y0 + j * dy).
 struct Pass {
@@ -46,43 +29,6 @@ constexpr std::array<Pass, 7> kAdam7{{{0, 0, 8, 8},
                                       {1, 0, 2, 2},
                                       {0, 1, 1, 2}}};
 
-// Undoes a row's filter in place; `prior` is the unfiltered row above (zeros for the first).
-void unfilter(std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::size_t step,
-              int filter) {
-    switch (filter) {
-        case 1:
-            for (std::size_t i = step; i < length; ++i) {
-                row[i] = static_cast<std::uint8_t>(row[i] + row[i - step]);
-            }
-            break;
-        case 2:
-            for (std::size_t i = 0; i < length; ++i) {
-                row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
-            }
-            break;
-        case 3:
-            for (std::size_t i = 0; i < length; ++i) {
-                const int left = i >= step ? row[i - step] : 0;
-                row[i] = static_cast<std::uint8_t>(row[i] + (left + prior[i]) / 2);
-            }
-            break;
-        case 4:
-            for (std::size_t i = 0; i < length; ++i) {
-                const int a = i >= step ? row[i - step] : 0;
-                const int b = prior[i];
-                const int c = i >= step ? prior[i - step] : 0;
-                const int pa = std::abs(b - c);
-                const int pb = std::abs(a - c);
-                const int pc = std::abs(a + b - 2 * c);
-                const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-                row[i] = static_cast<std::uint8_t>(row[i] + predicted);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
 class PngReader {
 public:
     explicit PngReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
@@ -91,13 +37,13 @@ public:
 
 private:
     bool readFile();
-    std::optional<Chunk> nextChunk();
-    bool readHeader(const Chunk& chunk);
-    bool readOther(const Chunk& chunk, bool beforeImage);
-    void readTransparency(const Chunk& chunk);
-    bool readImage(const Chunk& first);
+    std::optional<png::Chunk> nextChunk();
+    bool readHeader(const png::Chunk& chunk);
+    bool readOther(const png::Chunk& chunk, bool beforeImage);
+    void readTransparency(const png::Chunk& chunk);
+    bool readImage(const png::Chunk& first);
     std::span<const std::uint8_t> nextImagePiece();
-    bool readPass(Inflater& inflater, const Pass& pass);
+    bool readPass(png::Inflater& inflater, const Pass& pass);
     void sampleRow(const std::uint8_t* row, const Pass& pass, int y);
     std::uint32_t sample(const std::uint8_t* row, int index) const;
     std::uint8_t toByte(std::uint32_t sample) const;
@@ -106,7 +52,7 @@ private:
     std::string sizeText() const;
 
     std::span<const std::uint8_t> m_bytes;
-    std::size_t m_at = kSignature.size();
+    png::ChunkReader m_chunks{m_bytes};
     Picture m_picture;
 
     int m_width = 0;
@@ -126,7 +72,7 @@ private:
     // Image data: the first chunk's data until handed out, then the chunk that ended it.
     std::span<const std::uint8_t> m_firstImageData;
     bool m_imageDataEnded = false;
-    std::optional<Chunk> m_afterImage;
+    std::optional<png::Chunk> m_afterImage;
     std::vector<std::uint8_t> m_previousRow;
     std::vector<std::uint8_t> m_row;
 };
@@ -142,36 +88,10 @@ std::string PngReader::sizeText() const {
     return std::to_string(m_width) + " x " + std::to_string(m_height) + " picture";
 }
 
-std::optional<Chunk> PngReader::nextChunk() {
-    if (m_bytes.size() - m_at < 12) {
-        fail("the file is cut short");
-        return std::nullopt;
-    }
-    const std::uint8_t* start = m_bytes.data() + m_at;
-    const std::uint32_t length = bigEndian32(start);
-    if (length > kMaxChunkLength) {
-        fail("the file is damaged (a chunk length out of range)");
-        return std::nullopt;
-    }
-    if (!std::all_of(start + 4, start + 8, isLetter)) {
-        fail("the file is damaged (a chunk with an invalid name)");
-        return std::nullopt;
-    }
-    if (m_bytes.size() - m_at - 12 < length) {
-        fail("the file is cut short");
-        return std::nullopt;
-    }
-    Chunk chunk;
-    chunk.type = std::string_view(reinterpret_cast<const char*>(start + 4), 4);
-    chunk.data = m_bytes.subspan(m_at + 8, length);
-    chunk.intact = crc32(m_bytes.subspan(m_at + 4, length + 4)) == bigEndian32(start + 8 + length);
-    m_at += 12 + std::size_t{length};
-    // A chunk whose name starts with a capital letter is critical: the picture cannot be read
-    // without it.
-    const bool critical = (chunk.type[0] & 0x20) == 0;
-    if (critical && !chunk.intact) {
-        fail("a damaged chunk (bad checksum) in " + std::string(chunk.type));
-        return std::nullopt;
+std::optional<png::Chunk> PngReader::nextChunk() {
+    std::optional<png::Chunk> chunk = m_chunks.next();
+    if (!chunk) {
+        fail(m_chunks.error());
     }
     return chunk;
 }
@@ -188,18 +108,10 @@ Picture PngReader::read() {
 // 4. the image data, decompressed and unfiltered row by row, keeping only the sampled pixels;
 // 5. the chunks after it, up to IEND.
 bool PngReader::readFile() {
-    if (m_bytes.empty()) {
-        return fail("the file is empty");
+    if (std::string reason = png::signatureError(m_bytes); !reason.empty()) {
+        return fail(std::move(reason));
     }
-    const std::span<const std::uint8_t> head =
-        m_bytes.first(std::min(m_bytes.size(), kSignature.size()));
-    if (!std::equal(head.begin(), head.end(), kSignature.begin())) {
-        return fail("not a PNG file");
-    }
-    if (m_bytes.size() < kSignature.size()) {
-        return fail("the file is cut short");
-    }
-    std::optional<Chunk> chunk = nextChunk();
+    std::optional<png::Chunk> chunk = nextChunk();
     if (!chunk || !readHeader(*chunk)) {
         return false;
     }
@@ -234,7 +146,7 @@ bool PngReader::readFile() {
     return false;
 }
 
-bool PngReader::readHeader(const Chunk& chunk) {
+bool PngReader::readHeader(const png::Chunk& chunk) {
     if (chunk.type != "IHDR") {
         return fail("the picture header (IHDR) is missing");
     }
@@ -242,8 +154,8 @@ bool PngReader::readHeader(const Chunk& chunk) {
         return fail("the picture header (IHDR) has the wrong length");
     }
     const std::uint8_t* d = chunk.data.data();
-    const std::uint32_t width = bigEndian32(d);
-    const std::uint32_t height = bigEndian32(d + 4);
+    const std::uint32_t width = png::bigEndian32(d);
+    const std::uint32_t height = png::bigEndian32(d + 4);
     m_depth = d[8];
     m_colourType = d[9];
     const int compression = d[10];
@@ -290,7 +202,7 @@ bool PngReader::readHeader(const Chunk& chunk) {
 
 // Any chunk but IHDR, IDAT and IEND. Unknown ancillary chunks, and ancillary chunks with a bad
 // checksum, are passed over.
-bool PngReader::readOther(const Chunk& chunk, bool beforeImage) {
+bool PngReader::readOther(const png::Chunk& chunk, bool beforeImage) {
     if (chunk.type == "IHDR") {
         return fail("the file has a second picture header (IHDR)");
     }
@@ -320,7 +232,7 @@ bool PngReader::readOther(const Chunk& chunk, bool beforeImage) {
         }
         return true;
     }
-    if ((chunk.type[0] & 0x20) == 0) {
+    if (png::isCritical(chunk.type)) {
         return fail("the file needs a kind of chunk this program cannot read (" +
                     std::string(chunk.type) + ")");
     }
@@ -332,7 +244,7 @@ bool PngReader::readOther(const Chunk& chunk, bool beforeImage) {
 
 // Transparency: an alpha for each palette entry, or the one colour of a grey or RGB picture that
 // stands for transparent. A tRNS that does not fit the picture is passed over.
-void PngReader::readTransparency(const Chunk& chunk) {
+void PngReader::readTransparency(const png::Chunk& chunk) {
     const std::span<const std::uint8_t> d = chunk.data;
     if (m_colourType == 3 && m_paletteSize > 0 && d.size() <= std::size_t(m_paletteSize)) {
         for (std::size_t i = 0; i < d.size(); ++i) {
@@ -355,7 +267,7 @@ std::span<const std::uint8_t> PngReader::nextImagePiece() {
         return std::exchange(m_firstImageData, {});
     }
     while (!m_imageDataEnded) {
-        std::optional<Chunk> chunk = nextChunk();
+        std::optional<png::Chunk> chunk = nextChunk();
         if (!chunk || chunk->type != "IDAT") {
             m_imageDataEnded = true;
             m_afterImage = chunk;
@@ -366,9 +278,9 @@ std::span<const std::uint8_t> PngReader::nextImagePiece() {
     return {};
 }
 
-bool PngReader::readImage(const Chunk& first) {
+bool PngReader::readImage(const png::Chunk& first) {
     m_firstImageData = first.data;
-    Inflater inflater([this] { return nextImagePiece(); });
+    png::Inflater inflater([this] { return nextImagePiece(); });
     m_picture.pixels.assign(kCellCount, Pixel{});
     const std::size_t widestRow = (std::size_t(m_width) * m_channels * m_depth + 7) / 8 + 1;
     m_previousRow.assign(widestRow, 0);
@@ -385,16 +297,16 @@ bool PngReader::readImage(const Chunk& first) {
     if (inflater.read({&extra, 1}) != 0) {
         return fail("there is more image data than a " + sizeText() + " holds");
     }
-    if (inflater.status() == Inflater::Status::finished && inflater.inputFollows()) {
+    if (inflater.status() == png::Inflater::Status::finished && inflater.inputFollows()) {
         return fail("there is more image data than a " + sizeText() + " holds");
     }
     if (!m_picture.error.empty()) {
         return false;
     }
     switch (inflater.status()) {
-        case Inflater::Status::finished:
+        case png::Inflater::Status::finished:
             return true;
-        case Inflater::Status::truncated:
+        case png::Inflater::Status::truncated:
             return fail("the compressed image data is cut short");
         default:
             return fail("the compressed image data is damaged (" + std::string(inflater.reason()) +
@@ -402,7 +314,7 @@ bool PngReader::readImage(const Chunk& first) {
     }
 }
 
-bool PngReader::readPass(Inflater& inflater, const Pass& pass) {
+bool PngReader::readPass(png::Inflater& inflater, const Pass& pass) {
     const int width = m_width > pass.x0 ? (m_width - pass.x0 + pass.dx - 1) / pass.dx : 0;
     const int height = m_height > pass.y0 ? (m_height - pass.y0 + pass.dy - 1) / pass.dy : 0;
     if (width == 0 || height == 0) {
@@ -419,9 +331,9 @@ bool PngReader::readPass(Inflater& inflater, const Pass& pass) {
                 return false;
             }
             switch (inflater.status()) {
-                case Inflater::Status::truncated:
+                case png::Inflater::Status::truncated:
                     return fail("the compressed image data is cut short");
-                case Inflater::Status::damaged:
+                case png::Inflater::Status::damaged:
                     return fail("the compressed image data is damaged (" +
                                 std::string(inflater.reason()) + ")");
                 default:
@@ -432,7 +344,7 @@ bool PngReader::readPass(Inflater& inflater, const Pass& pass) {
         if (filter > 4) {
             return fail("the image data is damaged (an unknown row filter)");
         }
-        unfilter(m_row.data() + 1, m_previousRow.data() + 1, rowLength, step, filter);
+        png::unfilter(m_row.data() + 1, m_previousRow.data() + 1, rowLength, step, filter);
         const int y = pass.y0 + j * pass.dy;
         if (y % m_scale == m_scale / 2) {
             sampleRow(m_row.data() + 1, pass, y);

@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "document/crc32.h"
+#include "png/crc32.h"
 
 // File-local stb_image_write, so this library links beside the renderer's own copy.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> chunkBytes(std::array<char, 4> type, std::span<const s
     appendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
     out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
-    appendBigEndian32(out, crc32({out.data() + 4, out.size() - 4}));
+    appendBigEndian32(out, png::crc32({out.data() + 4, out.size() - 4}));
     return out;
 }
 

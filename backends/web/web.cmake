@@ -31,9 +31,11 @@ set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${V
 foreach(target vorlane_render vorlane_program vorlane_platform vorlane_web vorlane)
   target_compile_options(${target} PRIVATE -O2)
 endforeach()
-# The document, saved after each change, and the pictures, read once at start: small, but not so
-# small that their loops call their iterators (-Oz).
-target_compile_options(vorlane_document PRIVATE -Os)
+# The document, saved after each change, PNG's building blocks under it, and the pictures, read
+# once at start: small, but not so small that their loops call their iterators (-Oz).
+foreach(target vorlane_png vorlane_document)
+  target_compile_options(${target} PRIVATE -Os)
+endforeach()
 set_source_files_properties(platform/image.cpp TARGET_DIRECTORY vorlane_platform
   PROPERTIES COMPILE_OPTIONS -Os)
 # Starting up and the page's buttons: size wins.

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "tests/document/cells.h"
-#include "tests/document/png_files.h"
+#include "tests/png/png_files.h"
 
 namespace {
 

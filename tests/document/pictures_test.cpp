@@ -11,7 +11,7 @@
 
 #include "document/document.h"
 #include "tests/document/cells.h"
-#include "tests/document/png_files.h"
+#include "tests/png/png_files.h"
 
 namespace {
 

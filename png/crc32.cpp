@@ -1,8 +1,8 @@
-#include "document/crc32.h"
+#include "png/crc32.h"
 
 #include <array>
 
-namespace document {
+namespace png {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
     return c ^ 0xFFFFFFFFu;
 }
 
-}  // namespace document
+}  // namespace png

@@ -1,9 +1,9 @@
-#include "document/inflate.h"
+#include "png/inflate.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace document {
+namespace png {
 
 namespace {
 
@@ -444,4 +444,4 @@ bool Inflater::inputFollows() {
     return false;
 }
 
-}  // namespace document
+}  // namespace png

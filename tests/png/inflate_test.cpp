@@ -1,4 +1,4 @@
-#include "document/inflate.h"
+#include "png/inflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
-#include "tests/document/png_files.h"
+#include "tests/png/png_files.h"
 
 namespace {
 
-using Status = document::Inflater::Status;
+using Status = png::Inflater::Status;
 
 struct Inflated {
     Bytes bytes;
@@ -24,7 +24,7 @@ struct Inflated {
 Inflated inflateAll(const Bytes& compressed, std::size_t pieceSize = 4096,
                     std::size_t readSize = 4096) {
     std::size_t at = 0;
-    document::Inflater inflater([&]() -> std::span<const std::uint8_t> {
+    png::Inflater inflater([&]() -> std::span<const std::uint8_t> {
         const std::size_t n = std::min(pieceSize, compressed.size() - at);
         const std::span<const std::uint8_t> piece(compressed.data() + at, n);
         at += n;
@@ -245,7 +245,7 @@ TEST(Inflate, TellsWhetherInputFollowsTheStream) {
             input.push_back(0);
         }
         bool handedOver = false;
-        document::Inflater inflater([&]() -> std::span<const std::uint8_t> {
+        png::Inflater inflater([&]() -> std::span<const std::uint8_t> {
             return std::exchange(handedOver, true) ? std::span<const std::uint8_t>()
                                                    : std::span<const std::uint8_t>(input);
         });

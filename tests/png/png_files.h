@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
-
 using Bytes = std::vector<std::uint8_t>;
 
 struct PngChunk {
@@ -127,6 +125,7 @@ inline Bytes readFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// The pictures another program wrote, one in each PNG format.
 inline std::string fixturePath(const std::string& name) {
     return std::string(VORLANE_SOURCE_DIR) + "/tests/document/fixtures/" + name;
 }

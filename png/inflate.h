@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-namespace document {
+namespace png {
 
 // Decompresses a zlib stream (a deflate stream between a two-byte header and an Adler-32
 // checksum) a little at a time and in fixed memory: besides its own small state it keeps only the
@@ -82,4 +82,4 @@ private:
     std::uint32_t m_adlerB = 0;
 };
 
-}  // namespace document
+}  // namespace png
