@@ -1,10 +1,41 @@
 #include "platform/image.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
+#include <cstdio>
+
+#include "png/image.h"
 
 namespace ui {
+
+namespace {
+
+// Far more than a picture of png::kMaxImageSide pixels a side needs; a bound on what a wrong
+// file can make the program read.
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+// Reads a whole file into `bytes`: why it cannot, or empty.
+std::string readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return "the file cannot be opened";
+    }
+    std::string error;
+    std::uint8_t buffer[16384];
+    std::size_t count = 0;
+    while (error.empty() && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (count > kMaxFileBytes - bytes.size()) {
+            error = "the file is larger than 64 MiB";
+        } else {
+            bytes.insert(bytes.end(), buffer, buffer + count);
+        }
+    }
+    if (error.empty() && std::ferror(file) != 0) {
+        error = "the file cannot be read";
+    }
+    std::fclose(file);
+    return error;
+}
+
+}  // namespace
 
 std::shared_ptr<const Image> ImageLibrary::imageNamed(const std::string& name) {
     if (auto found = m_images.find(name); found != m_images.end()) {
@@ -12,21 +43,17 @@ std::shared_ptr<const Image> ImageLibrary::imageNamed(const std::string& name) {
     }
     auto image = std::make_shared<Image>();
     const std::string path = m_directory + "/" + name;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr) {
-        if (m_error.empty()) {
-            const char* reason = stbi_failure_reason();
-            m_error =
-                "cannot load the picture " + path + ": " + (reason ? reason : "unknown error");
-        }
-    } else {
-        image->width = width;
-        image->height = height;
-        image->rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-        stbi_image_free(pixels);
+    std::vector<std::uint8_t> bytes;
+    std::string reason = readFile(path, bytes);
+    if (reason.empty()) {
+        png::Image decoded = png::decodeImage(bytes);
+        reason = std::move(decoded.error);
+        image->width = decoded.width;
+        image->height = decoded.height;
+        image->rgba = std::move(decoded.rgba);
+    }
+    if (!reason.empty() && m_error.empty()) {
+        m_error = "cannot load the picture " + path + ": " + reason;
     }
     m_images.emplace(name, image);
     return image;

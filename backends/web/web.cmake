@@ -12,7 +12,6 @@ if(NOT EXISTS /usr/include/stb/stb_image.h)
 endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-include)
 file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/web-include/stb SYMBOLIC)
-target_include_directories(vorlane_platform SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 target_include_directories(vorlane_render SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 target_include_directories(vorlane_document SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 
