@@ -10,7 +10,9 @@ namespace {
 // eight bytes are folded in at once instead of one at a time.
 using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
 
-constexpr Tables makeTables() {
+// Built at run time, not at compile time: 8 KiB of tables would be 7 KiB more of the browser's
+// download, and building them takes microseconds.
+Tables makeTables() {
     Tables tables{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
@@ -28,23 +30,26 @@ constexpr Tables makeTables() {
     return tables;
 }
 
-constexpr Tables kTables = makeTables();
+const Tables& crcTables() {
+    static const Tables built = makeTables();
+    return built;
+}
 
 }  // namespace
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+    const Tables& table = crcTables();
     std::uint32_t c = crc ^ 0xFFFFFFFFu;
     const std::uint8_t* p = bytes.data();
     std::size_t left = bytes.size();
     for (; left >= 8; left -= 8, p += 8) {
         const std::uint32_t low = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
                                        std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
-        c = kTables[7][low & 0xFF] ^ kTables[6][(low >> 8) & 0xFF] ^
-            kTables[5][(low >> 16) & 0xFF] ^ kTables[4][low >> 24] ^ kTables[3][p[4]] ^
-            kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]];
+        c = table[7][low & 0xFF] ^ table[6][(low >> 8) & 0xFF] ^ table[5][(low >> 16) & 0xFF] ^
+            table[4][low >> 24] ^ table[3][p[4]] ^ table[2][p[5]] ^ table[1][p[6]] ^ table[0][p[7]];
     }
     for (; left > 0; --left, ++p) {
-        c = kTables[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+        c = table[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     }
     return c ^ 0xFFFFFFFFu;
 }
