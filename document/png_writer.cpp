@@ -5,9 +5,11 @@
 
 #include "png/crc32.h"
 
-// File-local stb_image_write, so this library links beside the renderer's own copy.
+// File-local stb_image_write, so this library links beside the renderer's own copy; its chunk
+// checksums come from our CRC-32 rather than from a second table of its own.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
+#define STBIW_CRC32(buffer, length) png::crc32({(buffer), std::size_t(length)})
 #include <stb/stb_image_write.h>
 
 namespace document {
