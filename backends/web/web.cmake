@@ -43,6 +43,23 @@ target_compile_options(vorlane_app PRIVATE -Oz)
 set(VORLANE_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/backends/web/library_vorlane.js)
 set(VORLANE_WEB_JS_DOCUMENTS ${CMAKE_SOURCE_DIR}/backends/web/library_documents.js)
 file(GLOB VORLANE_WEB_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.png)
+find_program(VORLANE_NODE node REQUIRED)
+
+# The pictures as the site packs them: the same pixels, compressed tighter than the drawing tool
+# does, since compressed data does not shrink again on the wire.
+set(VORLANE_WEB_PICTURES_DIR ${CMAKE_BINARY_DIR}/web-pictures)
+set(VORLANE_WEB_REPACK_SCRIPT ${CMAKE_SOURCE_DIR}/backends/web/repack_png.mjs)
+set(VORLANE_WEB_PICTURES)
+foreach(picture ${VORLANE_WEB_RESOURCES})
+  get_filename_component(name ${picture} NAME)
+  list(APPEND VORLANE_WEB_PICTURES ${VORLANE_WEB_PICTURES_DIR}/${name})
+endforeach()
+add_custom_command(OUTPUT ${VORLANE_WEB_PICTURES}
+  COMMAND ${VORLANE_NODE} ${VORLANE_WEB_REPACK_SCRIPT} ${VORLANE_WEB_PICTURES_DIR}
+          ${VORLANE_WEB_RESOURCES}
+  DEPENDS ${VORLANE_WEB_RESOURCES} ${VORLANE_WEB_REPACK_SCRIPT}
+  VERBATIM)
+add_custom_target(vorlane_web_pictures DEPENDS ${VORLANE_WEB_PICTURES})
 
 # The alert's two faces, cut down to the characters the program could write: every character of
 # the sources that hold its texts, and a few more for safety. Small enough to come with the
@@ -96,26 +113,34 @@ target_link_options(vorlane PRIVATE
   "SHELL:--js-library ${VORLANE_WEB_JS_LIBRARY}"
   "SHELL:--js-library ${VORLANE_WEB_JS_DOCUMENTS}"
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_vorlane_page_png,_vorlane_page_png_length,_vorlane_page_open"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
+  "SHELL:--preload-file ${VORLANE_WEB_PICTURES_DIR}@/resources"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts/fonts@/fonts")
 # The packed files and the page's side are taken in at link time: relink when one changes.
-set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_RESOURCES}
+set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_PICTURES}
                                                           ${VORLANE_WEB_FONTS}
                                                           ${VORLANE_WEB_JS_LIBRARY}
                                                           ${VORLANE_WEB_JS_DOCUMENTS})
-add_dependencies(vorlane vorlane_web_fonts)
+add_dependencies(vorlane vorlane_web_fonts vorlane_web_pictures)
 
 # The page around the program.
 set(VORLANE_WEB_ICONS
   ${CMAKE_SOURCE_DIR}/backends/web/icons/icon-192.png
   ${CMAKE_SOURCE_DIR}/backends/web/icons/icon-512.png
   ${CMAKE_SOURCE_DIR}/backends/web/icons/icon-maskable-512.png)
+# The icons compressed tighter, as the pictures are.
+set(VORLANE_WEB_SITE_ICONS)
+foreach(icon ${VORLANE_WEB_ICONS})
+  get_filename_component(name ${icon} NAME)
+  list(APPEND VORLANE_WEB_SITE_ICONS ${VORLANE_WEB_DIR}/icons/${name})
+endforeach()
+add_custom_command(OUTPUT ${VORLANE_WEB_SITE_ICONS}
+  COMMAND ${VORLANE_NODE} ${VORLANE_WEB_REPACK_SCRIPT} ${VORLANE_WEB_DIR}/icons ${VORLANE_WEB_ICONS}
+  DEPENDS ${VORLANE_WEB_ICONS} ${VORLANE_WEB_REPACK_SCRIPT}
+  VERBATIM)
 add_custom_target(vorlane_web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORLANE_WEB_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VORLANE_WEB_ICONS} ${VORLANE_WEB_DIR}/icons
-  DEPENDS ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_ICONS})
+  DEPENDS ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_SITE_ICONS})
 add_dependencies(vorlane vorlane_web_page)
 
 # The site's files, as the service worker keeps them and `cmake --install` copies them.
@@ -127,14 +152,13 @@ endforeach()
 
 # index.html with its security policy, and sw.js told the build's version and files: last, once
 # everything else is in place.
-find_program(VORLANE_NODE node REQUIRED)
 set(VORLANE_WEB_SITE_SCRIPT ${CMAKE_SOURCE_DIR}/backends/web/site.mjs)
 add_custom_command(OUTPUT ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/sw.js
   COMMAND ${VORLANE_NODE} ${VORLANE_WEB_SITE_SCRIPT} ${CMAKE_SOURCE_DIR}/backends/web
           ${VORLANE_WEB_DIR} ${VORLANE_WEB_SITE_FILES}
   DEPENDS vorlane vorlane_web_page ${VORLANE_WEB_SITE_SCRIPT}
           ${CMAKE_SOURCE_DIR}/backends/web/index.html ${CMAKE_SOURCE_DIR}/backends/web/sw.js
-          ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_ICONS}
+          ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_SITE_ICONS}
   VERBATIM)
 add_custom_target(vorlane_web_site ALL
   DEPENDS ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/sw.js)

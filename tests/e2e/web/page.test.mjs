@@ -2,10 +2,13 @@
 // a phone needs to put it on its home screen, and the files the build serves.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
+import { parsePng, readPng } from './png.mjs';
 import {
-  App, COLOR, GRID, ITEM, VIEWPORTS, cellCenter, itemCenter, newPage, testSession,
+  App, COLOR, GRID, ITEM, SOURCE_DIR, VIEWPORTS, cellCenter, itemCenter, newPage, testSession,
   waitForFirstFrame,
 } from './support.mjs';
 
@@ -280,4 +283,26 @@ test('the program is served as WebAssembly, the pictures and fonts packed beside
   const loader = await (await fetch(new URL('vorlane.js', session.served.url))).text();
   assert.match(loader, /"filename":\s*"\/fonts\/DejaVuSans\.ttf"/);
   assert.match(loader, /"filename":\s*"\/fonts\/DejaVuSans-Bold\.ttf"/);
+});
+
+// The site compresses the pictures and icons anew: what it serves must show what was drawn.
+test('the packed pictures and the served icons have the pixels of the pictures drawn', async () => {
+  const fetched = async (file) =>
+    Buffer.from(await (await fetch(new URL(file, session.served.url))).arrayBuffer());
+  const loader = (await fetched('vorlane.js')).toString();
+  const { files } = JSON.parse(loader.match(/loadPackage\((\{"files":[\s\S]*?\})\)/)[1]);
+  const packed = await fetched('vorlane.data');
+  const resources = path.join(SOURCE_DIR, 'resources');
+  const pictures = fs.readdirSync(resources).filter((name) => name.endsWith('.png'));
+  assert.ok(pictures.length > 0);
+  for (const name of pictures) {
+    const entry = files.find((file) => file.filename === `/resources/${name}`);
+    assert.ok(entry, name);
+    assert.deepEqual(parsePng(packed.subarray(entry.start, entry.end), name),
+      readPng(path.join(resources, name)), name);
+  }
+  for (const name of ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) {
+    assert.deepEqual(parsePng(await fetched(`icons/${name}`), name),
+      readPng(path.join(SOURCE_DIR, 'backends/web/icons', name)), name);
+  }
 });
