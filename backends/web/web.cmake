@@ -101,6 +101,8 @@ add_custom_target(vorlane_web_fonts DEPENDS ${VORLANE_WEB_FONTS})
 target_link_options(vorlane PRIVATE
   -Os
   -sENVIRONMENT=web
+  # The small allocator: the program allocates little once it runs.
+  -sMALLOC=emmalloc
   # The region walk recurses once per cell of a region: up to 2400 levels.
   -sTOTAL_STACK=5MB
   # Room for the largest framebuffer (5.5 MB) and the fonts; growth covers the unforeseen.
