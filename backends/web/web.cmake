@@ -39,6 +39,12 @@ set_source_files_properties(platform/image.cpp TARGET_DIRECTORY vorlane_platform
   PROPERTIES COMPILE_OPTIONS -Os)
 # Starting up and the page's buttons: size wins.
 target_compile_options(vorlane_app PRIVATE -Oz)
+# Optimised across our libraries at link time: smaller, as what no one calls goes and small
+# functions are inlined across files.
+foreach(target vorlane_png vorlane_platform vorlane_render vorlane_program vorlane_document
+               vorlane_app vorlane_web vorlane)
+  target_compile_options(${target} PRIVATE -flto)
+endforeach()
 
 set(VORLANE_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/backends/web/library_vorlane.js)
 set(VORLANE_WEB_JS_DOCUMENTS ${CMAKE_SOURCE_DIR}/backends/web/library_documents.js)
@@ -100,6 +106,7 @@ add_custom_target(vorlane_web_fonts DEPENDS ${VORLANE_WEB_FONTS})
 
 target_link_options(vorlane PRIVATE
   -Os
+  -flto
   -sENVIRONMENT=web
   # The small allocator: the program allocates little once it runs.
   -sMALLOC=emmalloc
