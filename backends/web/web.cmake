@@ -116,6 +116,11 @@ target_link_options(vorlane PRIVATE
   -sINITIAL_MEMORY=32MB
   -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=0
+  # Less of the runtime's glue: strings pass through TextDecoder, which every browser with
+  # WebAssembly has, and the runtime looks only for what the page hands it (index.html) and for
+  # preRun, where the packed files' loader queues itself.
+  -sTEXTDECODER=2
+  -sINCOMING_MODULE_JS_API=canvas,print,printErr,onAbort,instantiateWasm,preRun
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
   # The page's side of the backend, and what of the program its buttons call.
   # (SHELL: keeps each --js-library with its file: CMake drops repeated options.)
