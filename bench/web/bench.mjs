@@ -283,11 +283,17 @@ async function steadyWork(browser, url) {
         for (let i = 0; i < count; ++i) sum = (sum + i * i) % 1000003;
         return sum;
       };
+      // Run often enough first that the browser has compiled it fully: its speed then stays.
+      for (let i = 0; i < 20; ++i) window.steadyWork(200000);
       let count = 1000;
       for (;;) {
-        const start = performance.now();
-        window.steadyWork(count);
-        if (performance.now() - start >= 0.25) return count;
+        const times = [];
+        for (let i = 0; i < 5; ++i) {
+          const start = performance.now();
+          window.steadyWork(count);
+          times.push(performance.now() - start);
+        }
+        if (times.sort((a, b) => a - b)[2] >= 0.25) return count;
         count *= 2;
       }
     };
