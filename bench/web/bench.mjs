@@ -11,8 +11,9 @@
 //      2 ms), and the frame that shows it;
 //   5. with the CPU slowed 4 times (as on a slow phone), the slowest event and the slowest frame
 //      while a finger paints a stroke, and while a tap floods the whole grid (goal: each frame,
-//      its event included, at most 8 ms); and, as a yardstick for those figures, the slowest
-//      frame of a fixed small piece of work slowed the same way.
+//      its event included, at most 8 ms), on a first visit and on a returning one (the page
+//      loaded again after use, its compiled code kept); and, as a yardstick for those figures,
+//      the slowest frame of a fixed small piece of work slowed the same way.
 //
 //   node bench/web/bench.mjs [BUILD_WEB_DIR] [--runs N]
 //
@@ -217,9 +218,21 @@ const SLOWDOWN = 4;
 
 // Runs the body on a fresh page with the CPU slowed; returns the slowest event and the slowest
 // frame the body's input caused, and their sum.
-async function slowedDown(browser, url, body) {
+// With `returning`, the page is first used as a returning visitor used it (the same input,
+// then undone, unslowed), left for the browser to keep its compiled code with the files, and
+// loaded again: the program's code then starts compiled for speed, as for someone who opens the
+// installed app again.
+async function slowedDown(browser, url, body, { returning = false } = {}) {
   const app = await App.open(browser, url, VIEWPORTS.phone, { initScript: timeEventsAndFrames });
   try {
+    if (returning) {
+      await body(app);
+      await app.settle();
+      await app.tapItem(ITEM.undo);
+      await app.page.evaluate(() => navigator.serviceWorker.ready);
+      await new Promise((resolve) => setTimeout(resolve, 4000));
+      await app.reload();
+    }
     await app.settle();
     await app.page.evaluate(() => { window.eventTimes = []; window.frameTimes = []; });
     await app.cdp.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
@@ -241,18 +254,25 @@ async function throttled(browser, url) {
     `${runs} runs each`);
   const stroke = [];
   const flood = [];
+  const strokeAgain = [];
+  const floodAgain = [];
+  const strokeAcross = (row) => async (app) => {
+    // Across the grid, one cell a move.
+    const path = [];
+    for (let column = 0; column < 40; ++column) path.push(cellCenter(column, row));
+    await app.stroke(...path);
+  };
+  const floodGrid = async (app) => {
+    await app.tapItem(ITEM.fill);
+    await app.tap(OPTION.icon_floodfill);
+    await app.tap(cellCenter(20, 30));
+  };
   for (let run = 0; run < runs; ++run) {
-    stroke.push(await slowedDown(browser, url, async (app) => {
-      // Across the grid and down again, one cell a move.
-      const path = [];
-      for (let column = 0; column < 40; ++column) path.push(cellCenter(column, 10 + (run % 40)));
-      await app.stroke(...path);
-    }));
-    flood.push(await slowedDown(browser, url, async (app) => {
-      await app.tapItem(ITEM.fill);
-      await app.tap(OPTION.icon_floodfill);
-      await app.tap(cellCenter(20, 30));
-    }));
+    stroke.push(await slowedDown(browser, url, strokeAcross(10 + (run % 40))));
+    flood.push(await slowedDown(browser, url, floodGrid));
+    strokeAgain.push(await slowedDown(browser, url, strokeAcross(10 + (run % 40)),
+      { returning: true }));
+    floodAgain.push(await slowedDown(browser, url, floodGrid, { returning: true }));
   }
   const report = (name, results) => {
     console.log(`  ${name}`);
@@ -261,8 +281,10 @@ async function throttled(browser, url) {
     console.log(`    slowest event + frame      ${summary(results.map((r) => r.both))}   ` +
       'goal: at most 8 ms');
   };
-  report('a stroke of 40 cells', stroke);
-  report('a flood fill of the whole grid', flood);
+  report('a stroke of 40 cells, first visit', stroke);
+  report('a flood fill of the whole grid, first visit', flood);
+  report('a stroke of 40 cells, returning visit', strokeAgain);
+  report('a flood fill of the whole grid, returning visit', floodAgain);
   const steady = [];
   for (let run = 0; run < runs; ++run) steady.push(await steadyWork(browser, url));
   console.log('  the yardstick: the same small piece of work in each of 60 frames ' +
