@@ -8,7 +8,7 @@
 #include "document/document.h"
 #include "png/chunks.h"
 #include "png/filter.h"
-#include "png/inflate.h"
+#include "png/image_data.h"
 
 namespace document {
 
@@ -42,8 +42,7 @@ private:
     bool readOther(const png::Chunk& chunk, bool beforeImage);
     void readTransparency(const png::Chunk& chunk);
     bool readImage(const png::Chunk& first);
-    std::span<const std::uint8_t> nextImagePiece();
-    bool readPass(png::Inflater& inflater, const Pass& pass);
+    bool readPass(png::ImageData& data, const Pass& pass);
     void sampleRow(const std::uint8_t* row, const Pass& pass, int y);
     std::uint32_t sample(const std::uint8_t* row, int index) const;
     std::uint8_t toByte(std::uint32_t sample) const;
@@ -69,9 +68,7 @@ private:
     std::optional<std::array<std::uint32_t, 3>> m_transparentKey;
     bool m_indexMissing = false;
 
-    // Image data: the first chunk's data until handed out, then the chunk that ended it.
-    std::span<const std::uint8_t> m_firstImageData;
-    bool m_imageDataEnded = false;
+    // The chunk that ended the image data.
     std::optional<png::Chunk> m_afterImage;
     std::vector<std::uint8_t> m_previousRow;
     std::vector<std::uint8_t> m_row;
@@ -260,27 +257,8 @@ void PngReader::readTransparency(const png::Chunk& chunk) {
     }
 }
 
-// The compressed image data, one IDAT chunk at a time; empty at the first other chunk, which is
-// kept for the walk that follows, or at a broken chunk.
-std::span<const std::uint8_t> PngReader::nextImagePiece() {
-    if (!m_firstImageData.empty()) {
-        return std::exchange(m_firstImageData, {});
-    }
-    while (!m_imageDataEnded) {
-        std::optional<png::Chunk> chunk = nextChunk();
-        if (!chunk || chunk->type != "IDAT") {
-            m_imageDataEnded = true;
-            m_afterImage = chunk;
-        } else if (!chunk->data.empty()) {
-            return chunk->data;
-        }
-    }
-    return {};
-}
-
 bool PngReader::readImage(const png::Chunk& first) {
-    m_firstImageData = first.data;
-    png::Inflater inflater([this] { return nextImagePiece(); });
+    png::ImageData data(first.data, [this] { return nextChunk(); });
     m_picture.pixels.assign(kCellCount, Pixel{});
     const std::size_t widestRow = (std::size_t(m_width) * m_channels * m_depth + 7) / 8 + 1;
     m_previousRow.assign(widestRow, 0);
@@ -289,32 +267,16 @@ bool PngReader::readImage(const png::Chunk& first) {
     const std::span<const Pass> passes =
         m_interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(&kWholePicture, 1);
     for (const Pass& pass : passes) {
-        if (!readPass(inflater, pass)) {
+        if (!readPass(data, pass)) {
             return false;
         }
     }
-    std::uint8_t extra = 0;
-    if (inflater.read({&extra, 1}) != 0) {
-        return fail("there is more image data than a " + sizeText() + " holds");
-    }
-    if (inflater.status() == png::Inflater::Status::finished && inflater.inputFollows()) {
-        return fail("there is more image data than a " + sizeText() + " holds");
-    }
-    if (!m_picture.error.empty()) {
-        return false;
-    }
-    switch (inflater.status()) {
-        case png::Inflater::Status::finished:
-            return true;
-        case png::Inflater::Status::truncated:
-            return fail("the compressed image data is cut short");
-        default:
-            return fail("the compressed image data is damaged (" + std::string(inflater.reason()) +
-                        ")");
-    }
+    const std::string ending = data.ending(sizeText());
+    m_afterImage = data.takeChunkAfter();
+    return ending.empty() || fail(ending);
 }
 
-bool PngReader::readPass(png::Inflater& inflater, const Pass& pass) {
+bool PngReader::readPass(png::ImageData& data, const Pass& pass) {
     const int width = m_width > pass.x0 ? (m_width - pass.x0 + pass.dx - 1) / pass.dx : 0;
     const int height = m_height > pass.y0 ? (m_height - pass.y0 + pass.dy - 1) / pass.dy : 0;
     if (width == 0 || height == 0) {
@@ -326,19 +288,8 @@ bool PngReader::readPass(png::Inflater& inflater, const Pass& pass) {
     std::fill(m_previousRow.begin(), m_previousRow.end(), 0);
     for (int j = 0; j < height; ++j) {
         // A row is its filter type byte, then its pixels.
-        if (inflater.read({m_row.data(), rowLength + 1}) != rowLength + 1) {
-            if (!m_picture.error.empty()) {
-                return false;
-            }
-            switch (inflater.status()) {
-                case png::Inflater::Status::truncated:
-                    return fail("the compressed image data is cut short");
-                case png::Inflater::Status::damaged:
-                    return fail("the compressed image data is damaged (" +
-                                std::string(inflater.reason()) + ")");
-                default:
-                    return fail("there is too little image data for a " + sizeText());
-            }
+        if (!data.read({m_row.data(), rowLength + 1})) {
+            return fail(data.shortfall(sizeText()));
         }
         const int filter = m_row[0];
         if (filter > 4) {

@@ -8,7 +8,7 @@
 
 #include "png/chunks.h"
 #include "png/filter.h"
-#include "png/inflate.h"
+#include "png/image_data.h"
 
 namespace png {
 
@@ -33,8 +33,6 @@ private:
     bool readHeader(const Chunk& chunk);
     bool readBeforeImage(const Chunk& chunk);
     bool readRows(const Chunk& first);
-    bool inflateFailed(const Inflater& inflater);
-    std::span<const std::uint8_t> nextImagePiece();
     bool expandRow(const std::uint8_t* row, std::uint8_t* out) const;
     std::string sizeText() const;
     bool fail(std::string reason);
@@ -48,10 +46,7 @@ private:
     int m_paletteSize = 0;
     // The one colour of a grey or RGB picture that stands for transparent.
     std::optional<std::array<std::uint8_t, 3>> m_transparentKey;
-
-    // Image data: the first chunk's data until handed out, then the chunk that ended it.
-    std::span<const std::uint8_t> m_firstImageData;
-    bool m_imageDataEnded = false;
+    // The chunk that ended the image data.
     std::optional<Chunk> m_afterImage;
 };
 
@@ -205,40 +200,8 @@ bool ImageDecoder::readBeforeImage(const Chunk& chunk) {
     return true;
 }
 
-// The compressed image data, one IDAT chunk at a time; empty at the first other chunk, which is
-// kept for the walk that follows, or at a broken chunk.
-std::span<const std::uint8_t> ImageDecoder::nextImagePiece() {
-    if (!m_firstImageData.empty()) {
-        return std::exchange(m_firstImageData, {});
-    }
-    while (!m_imageDataEnded) {
-        std::optional<Chunk> chunk = nextChunk();
-        if (!chunk || chunk->type != "IDAT") {
-            m_imageDataEnded = true;
-            m_afterImage = chunk;
-        } else if (!chunk->data.empty()) {
-            return chunk->data;
-        }
-    }
-    return {};
-}
-
-// Why the inflater stopped short, as the picture's fault; a broken chunk is reported first.
-bool ImageDecoder::inflateFailed(const Inflater& inflater) {
-    switch (inflater.status()) {
-        case Inflater::Status::truncated:
-            return fail("the compressed image data is cut short");
-        case Inflater::Status::damaged:
-            return fail("the compressed image data is damaged (" + std::string(inflater.reason()) +
-                        ")");
-        default:
-            return fail("there is too little image data for a " + sizeText());
-    }
-}
-
 bool ImageDecoder::readRows(const Chunk& first) {
-    m_firstImageData = first.data;
-    Inflater inflater([this] { return nextImagePiece(); });
+    ImageData data(first.data, [this] { return nextChunk(); });
     const std::size_t width = std::size_t(m_image.width);
     const std::size_t rowLength = width * std::size_t(m_channels);
     // A row is its filter type byte, then its samples.
@@ -246,8 +209,8 @@ bool ImageDecoder::readRows(const Chunk& first) {
     std::vector<std::uint8_t> prior(rowLength + 1);
     m_image.rgba.resize(width * std::size_t(m_image.height) * 4);
     for (std::size_t y = 0; y < std::size_t(m_image.height); ++y) {
-        if (inflater.read(row) != row.size()) {
-            return inflateFailed(inflater);
+        if (!data.read(row)) {
+            return fail(data.shortfall(sizeText()));
         }
         if (row[0] > 4) {
             return fail("the image data is damaged (an unknown row filter)");
@@ -258,12 +221,9 @@ bool ImageDecoder::readRows(const Chunk& first) {
         }
         std::swap(row, prior);
     }
-    std::uint8_t extra = 0;
-    if (inflater.read({&extra, 1}) != 0 ||
-        (inflater.status() == Inflater::Status::finished && inflater.inputFollows())) {
-        return fail("there is more image data than a " + sizeText() + " holds");
-    }
-    return inflater.status() == Inflater::Status::finished || inflateFailed(inflater);
+    const std::string ending = data.ending(sizeText());
+    m_afterImage = data.takeChunkAfter();
+    return ending.empty() || fail(ending);
 }
 
 // One row of samples as RGBA; false if a palette index has no colour.
