@@ -210,6 +210,15 @@ PixelRect innerPixels(DeviceRect box) {
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
 }
 
+// The pixels a view at full opacity paints with its opaque background, over everything drawn
+// before it; empty when its background is not opaque.
+PixelRect opaqueBox(const ui::View& view, const ui::ViewState& state, const Mapping& parent) {
+    if (state.alpha != 1 || displayColor(view.backgroundColor()).a != 255) {
+        return {};
+    }
+    return innerPixels(boundsBox(parent, childMapping(parent, state), state));
+}
+
 // A view with a few subviews (the screen's root: the artwork, the toolbar, the buttons) looks
 // for those among them whose opaque background will cover part of its own picture; one with
 // many (the artwork's cells) does not.
@@ -225,13 +234,9 @@ void opaqueSubviews(const ui::View& view, const Mapping& m, float opacity, doubl
         return;
     }
     for (const auto& child : view.subviews()) {
-        const ui::ViewState state = child->presentation(time);
-        if (state.alpha != 1 || displayColor(child->backgroundColor()).a != 255) {
-            continue;
-        }
-        const PixelRect inner = innerPixels(boundsBox(m, childMapping(m, state), state));
-        if (!inner.isEmpty()) {
-            covers.push_back(inner);
+        const PixelRect box = opaqueBox(*child, child->presentation(time), m);
+        if (!box.isEmpty()) {
+            covers.push_back(box);
         }
     }
 }
@@ -283,22 +288,7 @@ PixelRect opaqueCover(const ui::Window& window, float scale, double time) {
         return {};
     }
     const ui::View& bottom = *window.subviews().front();
-    const ui::ViewState state = bottom.presentation(time);
-    if (state.alpha != 1 || displayColor(bottom.backgroundColor()).a != 255) {
-        return {};
-    }
-    const Mapping screen{scale, scale, 0, 0};
-    const DeviceRect box = boundsBox(screen, childMapping(screen, state), state);
-    // Inside by a pixel on each side: a pixel is filled when its centre is inside.
-    const float x0 = std::ceil(box.x0);
-    const float y0 = std::ceil(box.y0);
-    const float x1 = std::floor(box.x1);
-    const float y1 = std::floor(box.y1);
-    const float limit = 1 << 20;
-    if (!(x0 > -limit && y0 > -limit && x1 < limit && y1 < limit && x0 < x1 && y0 < y1)) {
-        return {};
-    }
-    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+    return opaqueBox(bottom, bottom.presentation(time), Mapping{scale, scale, 0, 0});
 }
 
 }  // namespace
