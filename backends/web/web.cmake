@@ -55,6 +55,7 @@ find_program(VORLANE_NODE node REQUIRED)
 # does, since compressed data does not shrink again on the wire.
 set(VORLANE_WEB_PICTURES_DIR ${CMAKE_BINARY_DIR}/web-pictures)
 set(VORLANE_WEB_REPACK_SCRIPT ${CMAKE_SOURCE_DIR}/backends/web/repack_png.mjs)
+set(VORLANE_WEB_PNG_MODULE ${CMAKE_SOURCE_DIR}/backends/web/png_file.mjs)
 set(VORLANE_WEB_PICTURES)
 foreach(picture ${VORLANE_WEB_RESOURCES})
   get_filename_component(name ${picture} NAME)
@@ -63,7 +64,7 @@ endforeach()
 add_custom_command(OUTPUT ${VORLANE_WEB_PICTURES}
   COMMAND ${VORLANE_NODE} ${VORLANE_WEB_REPACK_SCRIPT} ${VORLANE_WEB_PICTURES_DIR}
           ${VORLANE_WEB_RESOURCES}
-  DEPENDS ${VORLANE_WEB_RESOURCES} ${VORLANE_WEB_REPACK_SCRIPT}
+  DEPENDS ${VORLANE_WEB_RESOURCES} ${VORLANE_WEB_REPACK_SCRIPT} ${VORLANE_WEB_PNG_MODULE}
   VERBATIM)
 add_custom_target(vorlane_web_pictures DEPENDS ${VORLANE_WEB_PICTURES})
 
@@ -149,7 +150,7 @@ foreach(icon ${VORLANE_WEB_ICONS})
 endforeach()
 add_custom_command(OUTPUT ${VORLANE_WEB_SITE_ICONS}
   COMMAND ${VORLANE_NODE} ${VORLANE_WEB_REPACK_SCRIPT} ${VORLANE_WEB_DIR}/icons ${VORLANE_WEB_ICONS}
-  DEPENDS ${VORLANE_WEB_ICONS} ${VORLANE_WEB_REPACK_SCRIPT}
+  DEPENDS ${VORLANE_WEB_ICONS} ${VORLANE_WEB_REPACK_SCRIPT} ${VORLANE_WEB_PNG_MODULE}
   VERBATIM)
 add_custom_target(vorlane_web_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
