@@ -115,14 +115,18 @@ TEST(Inflate, ResumesAcrossTinyPiecesOfInputAndOutput) {
         std::size_t piece;
         std::size_t read;
     } sizes[] = {{1, 1}, {1, 4096}, {4096, 1}, {3, 7}, {1000, 333}};
-    for (const Data& data : sampleData()) {
-        const Bytes compressed = deflateWith(data.bytes, 6, Z_DEFAULT_STRATEGY);
-        for (const auto size : sizes) {
-            SCOPED_TRACE(std::string(data.name) + " pieces of " + std::to_string(size.piece) +
-                         ", reads of " + std::to_string(size.read));
-            const Inflated out = inflateAll(compressed, size.piece, size.read);
-            EXPECT_EQ(out.status, Status::finished) << out.reason;
-            EXPECT_TRUE(out.bytes == data.bytes);
+    // Level 0 writes stored blocks, which are copied straight from the input.
+    for (const int level : {0, 6}) {
+        for (const Data& data : sampleData()) {
+            const Bytes compressed = deflateWith(data.bytes, level, Z_DEFAULT_STRATEGY);
+            for (const auto size : sizes) {
+                SCOPED_TRACE(std::string(data.name) + " level " + std::to_string(level) +
+                             ", pieces of " + std::to_string(size.piece) + ", reads of " +
+                             std::to_string(size.read));
+                const Inflated out = inflateAll(compressed, size.piece, size.read);
+                EXPECT_EQ(out.status, Status::finished) << out.reason;
+                EXPECT_TRUE(out.bytes == data.bytes);
+            }
         }
     }
 }
@@ -175,6 +179,44 @@ Bytes zlibHeaderThen(const Bytes& deflate) {
     out[1] = 0x9C;
     std::copy(deflate.begin(), deflate.end(), out.begin() + 2);
     return out;
+}
+
+TEST(Inflate, BackReferencesReachIntoStoredBlocks) {
+    // A stored block of 40000 bytes of noise, then a block of the fixed code that copies
+    // 258 bytes from 32768 back, the far end of the window, until every byte of the window
+    // has been copied once.
+    std::mt19937 random(11);
+    Bytes expected(40000);
+    BitWriter stream;
+    stream.bits(0, 1).bits(0, 2).bits(0, 5).bits(40000, 16).bits(~40000U & 0xFFFF, 16);
+    for (std::uint8_t& byte : expected) {
+        byte = static_cast<std::uint8_t>(random());
+        stream.bits(byte, 8);
+    }
+    stream.bits(1, 1).bits(1, 2);
+    for (int copy = 0; copy < 128; ++copy) {
+        // Length symbol 285 (258), distance symbol 29 with 8191 added (32768).
+        stream.code(0xC5, 8).code(29, 5).bits(8191, 13);
+        for (int i = 0; i < 258; ++i) {
+            expected.push_back(expected[expected.size() - 32768]);
+        }
+    }
+    stream.code(0, 7);
+    Bytes compressed = zlibHeaderThen(stream.bytes());
+    const uLong sum =
+        adler32(adler32(0, nullptr, 0), expected.data(), static_cast<uInt>(expected.size()));
+    for (const int shift : {24, 16, 8, 0}) {
+        compressed.push_back(static_cast<std::uint8_t>(sum >> shift));
+    }
+    for (const std::size_t piece : {1UL, 5UL, 4096UL, 100000UL}) {
+        for (const std::size_t read : {1UL, 7000UL, 65536UL}) {
+            SCOPED_TRACE("pieces of " + std::to_string(piece) + ", reads of " +
+                         std::to_string(read));
+            const Inflated out = inflateAll(compressed, piece, read);
+            EXPECT_EQ(out.status, Status::finished) << out.reason;
+            EXPECT_TRUE(out.bytes == expected);
+        }
+    }
 }
 
 TEST(Inflate, RefusesDamagedStreams) {
