@@ -179,4 +179,31 @@ void BM_StrokeStepFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokeStepFrame)->Apply(atScreenWidths)->Apply(fastestOfFive);
 
+// The brush's option buttons fading and sliding in and out again, as at the start of a stroke: the
+// 2 x 15 frames of 1/60 s they take, each drawing their pictures blended over what is beneath.
+void BM_OptionsInAndOutFrames(benchmark::State& state) {
+    TestProgram program;
+    vorlaneViewController& vc = program.controller();
+    const render::Painter painter;
+    render::Framebuffer fb;
+    const float scale = scaleOf(state);
+    painter.paint(program.application, scale, fb);
+    program.application.didDisplay();
+    for (auto _ : state) {
+        for (const bool shown : {true, false}) {
+            if (shown) {
+                vc.do_paint();
+            } else {
+                vc.hideAllOptions();
+            }
+            for (int frame = 0; frame < 15; ++frame) {
+                program.clock.advance(1.0 / 60);
+                drawFrame(program.application, painter, fb, scale);
+            }
+        }
+        benchmark::DoNotOptimize(fb.rgba.data());
+    }
+}
+BENCHMARK(BM_OptionsInAndOutFrames)->Apply(atScreenWidths)->Apply(fastestOfFive);
+
 }  // namespace
