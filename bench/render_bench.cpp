@@ -64,6 +64,21 @@ void drawFrame(ui::Application& application, const render::Painter& painter,
     application.didDisplay();
 }
 
+// The program on a screen drawn whole once, as a backend's first frame leaves it; its frames
+// from then on draw only what changed.
+struct ShownProgram {
+    TestProgram program;
+    const render::Painter painter;
+    render::Framebuffer fb;
+    float scale;
+
+    explicit ShownProgram(float screenScale) : scale(screenScale) {
+        painter.paint(program.application, scale, fb);
+        program.application.didDisplay();
+    }
+    void drawFrame() { ::drawFrame(program.application, painter, fb, scale); }
+};
+
 // The whole start screen. Goal: at most 0.3 ms.
 void BM_PaintStartScreen(benchmark::State& state) {
     TestProgram program;
@@ -156,13 +171,9 @@ BENCHMARK(BM_QuestionButtonPressed)->Apply(fastestOfFive);
 // One stroke step that draws a 60-cell line across the artwork, and its frame: only those cells
 // are drawn. Goal, with the window's present: at most 0.05 ms.
 void BM_StrokeStepFrame(benchmark::State& state) {
-    TestProgram program;
+    ShownProgram shown(scaleOf(state));
+    TestProgram& program = shown.program;
     vorlaneViewController& vc = program.controller();
-    const render::Painter painter;
-    render::Framebuffer fb;
-    const float scale = scaleOf(state);
-    painter.paint(program.application, scale, fb);
-    program.application.didDisplay();
     ui::Touch touch(1, vc.canvas, program.cellOnScreen(39, 59));
     const ui::TouchSet touches({&touch});
     const ui::Event event(touches);
@@ -173,8 +184,8 @@ void BM_StrokeStepFrame(benchmark::State& state) {
         red = !red;
         vc.alt = {0.5f, 0.5f};
         vc.touchesMoved(touches, event);
-        drawFrame(program.application, painter, fb, scale);
-        benchmark::DoNotOptimize(fb.rgba.data());
+        shown.drawFrame();
+        benchmark::DoNotOptimize(shown.fb.rgba.data());
     }
 }
 BENCHMARK(BM_StrokeStepFrame)->Apply(atScreenWidths)->Apply(fastestOfFive);
@@ -182,26 +193,21 @@ BENCHMARK(BM_StrokeStepFrame)->Apply(atScreenWidths)->Apply(fastestOfFive);
 // The brush's option buttons fading and sliding in and out again, as at the start of a stroke: the
 // 2 x 15 frames of 1/60 s they take, each drawing their pictures blended over what is beneath.
 void BM_OptionsInAndOutFrames(benchmark::State& state) {
-    TestProgram program;
-    vorlaneViewController& vc = program.controller();
-    const render::Painter painter;
-    render::Framebuffer fb;
-    const float scale = scaleOf(state);
-    painter.paint(program.application, scale, fb);
-    program.application.didDisplay();
+    ShownProgram shown(scaleOf(state));
+    vorlaneViewController& vc = shown.program.controller();
     for (auto _ : state) {
-        for (const bool shown : {true, false}) {
-            if (shown) {
+        for (const bool comingIn : {true, false}) {
+            if (comingIn) {
                 vc.do_paint();
             } else {
                 vc.hideAllOptions();
             }
             for (int frame = 0; frame < 15; ++frame) {
-                program.clock.advance(1.0 / 60);
-                drawFrame(program.application, painter, fb, scale);
+                shown.program.clock.advance(1.0 / 60);
+                shown.drawFrame();
             }
         }
-        benchmark::DoNotOptimize(fb.rgba.data());
+        benchmark::DoNotOptimize(shown.fb.rgba.data());
     }
 }
 BENCHMARK(BM_OptionsInAndOutFrames)->Apply(atScreenWidths)->Apply(fastestOfFive);
