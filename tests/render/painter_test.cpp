@@ -193,41 +193,54 @@ TEST(PainterTest, AnImageIsStretchedNearestNeighbour) {
 }
 
 TEST(PainterTest, APicturesPixelsBlendByTheirAlphaTimesTheViewsOpacity) {
-    // One row of 40 pixels, one picture pixel per device pixel: a run of one alpha long enough to
-    // be blended many pixels at a time, then transparent ones, then alphas that change at each
-    // pixel; every colour differs from its neighbours'.
-    const std::uint8_t alphas[] = {0, 255, 1, 128, 254, 77, 200, 255};
+    // One picture pixel per device pixel. Rows of 256 pixels of one alpha each (long runs), then
+    // a row whose alpha changes at every pixel; along a row each channel takes every value, so
+    // that each alpha meets the sums where rounding one way or the other makes a difference.
+    const std::uint8_t alphas[] = {0, 255, 1, 128, 254, 77, 200, 31};
+    constexpr int kWidth = 256;
+    constexpr int kHeight = 9;
     auto image = std::make_shared<ui::Image>();
-    image->width = 40;
-    image->height = 1;
-    for (int x = 0; x < 40; ++x) {
-        const int alpha = x < 20 ? 200 : x < 23 ? 0 : alphas[x % 8];
-        image->rgba.insert(
-            image->rgba.end(),
-            {static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(255 - x * 5),
-             static_cast<std::uint8_t>(x * 37 % 256), static_cast<std::uint8_t>(alpha)});
+    image->width = kWidth;
+    image->height = kHeight;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int alpha = y < 8 ? alphas[y] : alphas[x % 8];
+            image->rgba.insert(
+                image->rgba.end(),
+                {static_cast<std::uint8_t>(x + y * 29), static_cast<std::uint8_t>(255 - x),
+                 static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(alpha)});
+        }
     }
     const Pixel beneath{51, 102, 153, 255};
     for (const float opacity : {1.0f, 0.6f, 0.2f}) {
         SCOPED_TRACE(testing::Message() << "opacity " << opacity);
         Scene scene;
-        ui::View& ground = scene.add({0, 0, 60, 10}, ui::Color::rgb(0.2f, 0.4f, 0.6f, 1));
-        auto& view = scene.add<ui::ImageView>({5, 2, 40, 1}, ui::Color::clearColor(), &ground);
+        ui::View& ground = scene.add({0, 0, 300, 20}, ui::Color::rgb(0.2f, 0.4f, 0.6f, 1));
+        auto& view =
+            scene.add<ui::ImageView>({5, 2, kWidth, kHeight}, ui::Color::clearColor(), &ground);
         view.setImage(image);
         view.setAlpha(opacity);
         const render::Framebuffer fb = scene.paint(1);
-        for (int x = 0; x < 40; ++x) {
-            const std::uint8_t* s = &image->rgba[static_cast<std::size_t>(x) * 4];
-            const int a = render::roundNonNegative(static_cast<float>(s[3]) * opacity);
-            const auto mix = [&](int picture, int under) {
-                return (picture * a + under * (255 - a) + 127) / 255;
-            };
-            const Pixel expected{mix(s[0], beneath.r), mix(s[1], beneath.g), mix(s[2], beneath.b),
-                                 255};
-            EXPECT_EQ(pixelAt(fb, 5 + x, 2), expected) << "picture pixel " << x;
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint8_t* s = &image->rgba[static_cast<std::size_t>(y * kWidth + x) * 4];
+                const int a = render::roundNonNegative(static_cast<float>(s[3]) * opacity);
+                const auto mix = [&](int picture, int under) {
+                    return (picture * a + under * (255 - a) + 127) / 255;
+                };
+                const Pixel expected{mix(s[0], beneath.r), mix(s[1], beneath.g),
+                                     mix(s[2], beneath.b), 255};
+                const Pixel got = pixelAt(fb, 5 + x, 2 + y);
+                if (got != expected && ++wrong == 1) {
+                    ADD_FAILURE() << "picture pixel (" << x << ", " << y << "): " << got << ", not "
+                                  << expected;
+                }
+            }
         }
+        EXPECT_EQ(wrong, 0) << "pixels blended wrongly";
         EXPECT_EQ(pixelAt(fb, 4, 2), beneath);
-        EXPECT_EQ(pixelAt(fb, 45, 2), beneath);
+        EXPECT_EQ(pixelAt(fb, 5 + kWidth, 2), beneath);
     }
 }
 
