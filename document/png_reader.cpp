@@ -8,6 +8,7 @@
 #include "document/document.h"
 #include "png/chunks.h"
 #include "png/filter.h"
+#include "png/header.h"
 #include "png/image_data.h"
 
 namespace document {
@@ -40,7 +41,6 @@ private:
     std::optional<png::Chunk> nextChunk();
     bool readHeader(const png::Chunk& chunk);
     bool readOther(const png::Chunk& chunk, bool beforeImage);
-    void readTransparency(const png::Chunk& chunk);
     bool readImage(const png::Chunk& first);
     bool readPass(png::ImageData& data, const Pass& pass);
     void sampleRow(const std::uint8_t* row, const Pass& pass, int y);
@@ -54,18 +54,12 @@ private:
     png::ChunkReader m_chunks{m_bytes};
     Picture m_picture;
 
+    png::Header m_header;
     int m_width = 0;
     int m_height = 0;
     int m_scale = 0;
-    int m_depth = 0;
-    int m_colourType = 0;
-    bool m_interlaced = false;
-    int m_channels = 0;
 
-    std::array<Pixel, 256> m_palette{};
-    int m_paletteSize = 0;
-    // A grey or RGB picture's one transparent colour, at the picture's own bit depth.
-    std::optional<std::array<std::uint32_t, 3>> m_transparentKey;
+    png::Colours m_colours;
     bool m_indexMissing = false;
 
     // The chunk that ended the image data.
@@ -123,7 +117,7 @@ bool PngReader::readFile() {
     if (!chunk) {
         return false;
     }
-    if (m_colourType == 3 && m_paletteSize == 0) {
+    if (m_header.colourType == png::kPalette && m_colours.paletteSize == 0) {
         return fail("the palette (PLTE) is missing");
     }
     if (!readImage(*chunk)) {
@@ -143,45 +137,13 @@ bool PngReader::readFile() {
     return false;
 }
 
+// The header, then the size a document has.
 bool PngReader::readHeader(const png::Chunk& chunk) {
-    if (chunk.type != "IHDR") {
-        return fail("the picture header (IHDR) is missing");
+    if (std::string reason = png::readHeader(chunk, m_header); !reason.empty()) {
+        return fail(std::move(reason));
     }
-    if (chunk.data.size() != 13) {
-        return fail("the picture header (IHDR) has the wrong length");
-    }
-    const std::uint8_t* d = chunk.data.data();
-    const std::uint32_t width = png::bigEndian32(d);
-    const std::uint32_t height = png::bigEndian32(d + 4);
-    m_depth = d[8];
-    m_colourType = d[9];
-    const int compression = d[10];
-    const int filterMethod = d[11];
-    const int interlace = d[12];
-
-    constexpr std::array<int, 7> kChannels{1, 0, 3, 1, 2, 0, 4};
-    constexpr std::array<int, 7> kDepths{
-        1 | 2 | 4 | 8 | 16, 0, 8 | 16, 1 | 2 | 4 | 8, 8 | 16, 0, 8 | 16};
-    if (m_colourType >= 7 || kChannels[m_colourType] == 0) {
-        return fail("the picture header (IHDR) gives an unknown colour type (" +
-                    std::to_string(m_colourType) + ")");
-    }
-    if (m_depth > 16 || (m_depth & (m_depth - 1)) != 0 || (kDepths[m_colourType] & m_depth) == 0) {
-        return fail("the picture header (IHDR) gives bit depth " + std::to_string(m_depth) +
-                    ", which colour type " + std::to_string(m_colourType) + " does not allow");
-    }
-    if (compression != 0) {
-        return fail("the picture header (IHDR) gives an unknown compression method (" +
-                    std::to_string(compression) + ")");
-    }
-    if (filterMethod != 0) {
-        return fail("the picture header (IHDR) gives an unknown filter method (" +
-                    std::to_string(filterMethod) + ")");
-    }
-    if (interlace > 1) {
-        return fail("the picture header (IHDR) gives an unknown interlace method (" +
-                    std::to_string(interlace) + ")");
-    }
+    const std::uint32_t width = m_header.width;
+    const std::uint32_t height = m_header.height;
     const std::uint32_t scale = width / kColumns;
     if (width % kColumns != 0 || scale < 1 || scale > kMaxScale || height != scale * kRows) {
         return fail("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
@@ -192,8 +154,6 @@ bool PngReader::readHeader(const png::Chunk& chunk) {
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
     m_scale = static_cast<int>(scale);
-    m_interlaced = interlace == 1;
-    m_channels = kChannels[m_colourType];
     return true;
 }
 
@@ -207,20 +167,11 @@ bool PngReader::readOther(const png::Chunk& chunk, bool beforeImage) {
         if (!beforeImage) {
             return fail("the palette (PLTE) comes after the image data");
         }
-        if (m_paletteSize > 0) {
-            return fail("the file has a second palette (PLTE)");
-        }
-        if (m_colourType == 0 || m_colourType == 4) {
+        if (m_header.colourType == png::kGrey || m_header.colourType == png::kGreyAlpha) {
             return fail("a grey picture has a palette (PLTE)");
         }
-        if (chunk.data.empty() || chunk.data.size() % 3 != 0 || chunk.data.size() > 768) {
-            return fail("the palette (PLTE) has the wrong length");  // 1 to 256 colours
-        }
-        m_paletteSize = static_cast<int>(chunk.data.size() / 3);
-        for (std::size_t i = 0; i < std::size_t(m_paletteSize); ++i) {
-            m_palette[i] = {chunk.data[3 * i], chunk.data[3 * i + 1], chunk.data[3 * i + 2], 255};
-        }
-        return true;
+        std::string reason = png::readPalette(chunk, m_colours);
+        return reason.empty() || fail(std::move(reason));
     }
     if (chunk.type == std::string_view(kExactChunkType.data(), kExactChunkType.size())) {
         if (m_picture.exactChunks++ == 0) {
@@ -234,38 +185,22 @@ bool PngReader::readOther(const png::Chunk& chunk, bool beforeImage) {
                     std::string(chunk.type) + ")");
     }
     if (chunk.type == "tRNS" && beforeImage && chunk.intact) {
-        readTransparency(chunk);
+        png::readTransparency(chunk, m_header.colourType, m_colours);
     }
     return true;
-}
-
-// Transparency: an alpha for each palette entry, or the one colour of a grey or RGB picture that
-// stands for transparent. A tRNS that does not fit the picture is passed over.
-void PngReader::readTransparency(const png::Chunk& chunk) {
-    const std::span<const std::uint8_t> d = chunk.data;
-    if (m_colourType == 3 && m_paletteSize > 0 && d.size() <= std::size_t(m_paletteSize)) {
-        for (std::size_t i = 0; i < d.size(); ++i) {
-            m_palette[i][3] = d[i];
-        }
-    } else if (m_colourType == 0 && d.size() == 2) {
-        const std::uint32_t grey = std::uint32_t{d[0]} << 8 | d[1];
-        m_transparentKey = std::array<std::uint32_t, 3>{grey, grey, grey};
-    } else if (m_colourType == 2 && d.size() == 6) {
-        m_transparentKey = std::array<std::uint32_t, 3>{std::uint32_t{d[0]} << 8 | d[1],
-                                                        std::uint32_t{d[2]} << 8 | d[3],
-                                                        std::uint32_t{d[4]} << 8 | d[5]};
-    }
 }
 
 bool PngReader::readImage(const png::Chunk& first) {
     png::ImageData data(first.data, [this] { return nextChunk(); });
     m_picture.pixels.assign(kCellCount, Pixel{});
-    const std::size_t widestRow = (std::size_t(m_width) * m_channels * m_depth + 7) / 8 + 1;
+    const std::size_t widestRow =
+        (std::size_t(m_width) * m_header.channels * m_header.depth + 7) / 8 + 1;
     m_previousRow.assign(widestRow, 0);
     m_row.assign(widestRow, 0);
 
-    const std::span<const Pass> passes =
-        m_interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(&kWholePicture, 1);
+    const std::span<const Pass> passes = m_header.interlaced
+                                             ? std::span<const Pass>(kAdam7)
+                                             : std::span<const Pass>(&kWholePicture, 1);
     for (const Pass& pass : passes) {
         if (!readPass(data, pass)) {
             return false;
@@ -282,7 +217,7 @@ bool PngReader::readPass(png::ImageData& data, const Pass& pass) {
     if (width == 0 || height == 0) {
         return true;
     }
-    const int bitsPerPixel = m_channels * m_depth;
+    const int bitsPerPixel = m_header.channels * m_header.depth;
     const std::size_t rowLength = (std::size_t(width) * bitsPerPixel + 7) / 8;
     const std::size_t step = std::max(1, bitsPerPixel / 8);
     std::fill(m_previousRow.begin(), m_previousRow.end(), 0);
@@ -321,15 +256,15 @@ void PngReader::sampleRow(const std::uint8_t* row, const Pass& pass, int y) {
 
 // Sample `index` of a row (pixel * channels + channel), at the picture's bit depth.
 std::uint32_t PngReader::sample(const std::uint8_t* row, int index) const {
-    switch (m_depth) {
+    switch (m_header.depth) {
         case 16:
             return std::uint32_t{row[2 * std::size_t(index)]} << 8 |
                    row[2 * std::size_t(index) + 1];
         case 8:
             return row[index];
         default: {
-            const int bit = index * m_depth;
-            return (row[bit / 8] >> (8 - m_depth - bit % 8)) & ((1u << m_depth) - 1);
+            const int bit = index * m_header.depth;
+            return (row[bit / 8] >> (8 - m_header.depth - bit % 8)) & ((1u << m_header.depth) - 1);
         }
     }
 }
@@ -337,35 +272,35 @@ std::uint32_t PngReader::sample(const std::uint8_t* row, int index) const {
 // A sample brought to 8 bits: 16-bit samples keep their high byte; 1, 2 and 4-bit samples are
 // spread over 0...255 exactly (x 255, x 85, x 17).
 std::uint8_t PngReader::toByte(std::uint32_t sample) const {
-    if (m_depth == 16) {
+    if (m_header.depth == 16) {
         return static_cast<std::uint8_t>(sample >> 8);
     }
-    return static_cast<std::uint8_t>(sample * 255 / ((1u << m_depth) - 1));
+    return static_cast<std::uint8_t>(sample * 255 / ((1u << m_header.depth) - 1));
 }
 
 Pixel PngReader::pixelAt(const std::uint8_t* row, int i) {
-    switch (m_colourType) {
-        case 0: {
+    switch (m_header.colourType) {
+        case png::kGrey: {
             const std::uint32_t grey = sample(row, i);
-            const bool clear = m_transparentKey && (*m_transparentKey)[0] == grey;
+            const bool clear = m_colours.transparentKey && (*m_colours.transparentKey)[0] == grey;
             const std::uint8_t level = toByte(grey);
             return {level, level, level, std::uint8_t(clear ? 0 : 255)};
         }
-        case 2: {
+        case png::kRgb: {
             const std::array<std::uint32_t, 3> rgb{sample(row, 3 * i), sample(row, 3 * i + 1),
                                                    sample(row, 3 * i + 2)};
-            const bool clear = m_transparentKey && *m_transparentKey == rgb;
+            const bool clear = m_colours.transparentKey && *m_colours.transparentKey == rgb;
             return {toByte(rgb[0]), toByte(rgb[1]), toByte(rgb[2]), std::uint8_t(clear ? 0 : 255)};
         }
-        case 3: {
+        case png::kPalette: {
             const std::uint32_t index = sample(row, i);
-            if (index >= std::uint32_t(m_paletteSize)) {
+            if (index >= std::uint32_t(m_colours.paletteSize)) {
                 m_indexMissing = true;
                 return {};
             }
-            return m_palette[index];
+            return m_colours.palette[index];
         }
-        case 4: {
+        case png::kGreyAlpha: {
             const std::uint8_t level = toByte(sample(row, 2 * i));
             return {level, level, level, toByte(sample(row, 2 * i + 1))};
         }

@@ -8,18 +8,12 @@
 
 #include "png/chunks.h"
 #include "png/filter.h"
+#include "png/header.h"
 #include "png/image_data.h"
 
 namespace png {
 
 namespace {
-
-constexpr int kGrey = 0;
-constexpr int kRgb = 2;
-constexpr int kPalette = 3;
-constexpr int kGreyAlpha = 4;
-// Samples per pixel of each colour type; 0 where there is no such type.
-constexpr std::array<int, 7> kChannels{1, 0, 3, 1, 2, 0, 4};
 
 class ImageDecoder {
 public:
@@ -40,12 +34,8 @@ private:
     std::span<const std::uint8_t> m_bytes;
     ChunkReader m_chunks{m_bytes};
     Image m_image;
-    int m_colourType = 0;
-    int m_channels = 0;
-    std::array<std::array<std::uint8_t, 4>, 256> m_palette{};
-    int m_paletteSize = 0;
-    // The one colour of a grey or RGB picture that stands for transparent.
-    std::optional<std::array<std::uint8_t, 3>> m_transparentKey;
+    Header m_header;
+    Colours m_colours;
     // The chunk that ended the image data.
     std::optional<Chunk> m_afterImage;
 };
@@ -99,7 +89,7 @@ bool ImageDecoder::decodeFile() {
     if (!chunk) {
         return false;
     }
-    if (m_colourType == kPalette && m_paletteSize == 0) {
+    if (m_header.colourType == kPalette && m_colours.paletteSize == 0) {
         return fail("the palette (PLTE) is missing");
     }
     if (!readRows(*chunk)) {
@@ -120,82 +110,46 @@ bool ImageDecoder::decodeFile() {
     return false;
 }
 
+// The header, then what this decoder takes of what the format allows.
 bool ImageDecoder::readHeader(const Chunk& chunk) {
-    if (chunk.type != "IHDR") {
-        return fail("the picture header (IHDR) is missing");
+    if (std::string reason = png::readHeader(chunk, m_header); !reason.empty()) {
+        return fail(std::move(reason));
     }
-    if (chunk.data.size() != 13) {
-        return fail("the picture header (IHDR) has the wrong length");
-    }
-    const std::uint8_t* d = chunk.data.data();
-    const std::uint32_t width = bigEndian32(d);
-    const std::uint32_t height = bigEndian32(d + 4);
-    const int depth = d[8];
-    m_colourType = d[9];
+    const std::uint32_t width = m_header.width;
+    const std::uint32_t height = m_header.height;
     if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
         return fail("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
                     " pixels; a picture is 1 to " + std::to_string(kMaxImageSide) +
                     " pixels wide and high");
     }
-    if (m_colourType >= 7 || kChannels[m_colourType] == 0) {
-        return fail("the picture header (IHDR) gives an unknown colour type (" +
-                    std::to_string(m_colourType) + ")");
-    }
-    if (depth != 8) {
-        return fail("the picture has " + std::to_string(depth) +
+    if (m_header.depth != 8) {
+        return fail("the picture has " + std::to_string(m_header.depth) +
                     "-bit samples; only 8-bit pictures are read");
     }
-    if (d[10] != 0 || d[11] != 0) {
-        return fail("the picture header (IHDR) gives an unknown compression or filter method");
-    }
-    if (d[12] != 0) {
+    if (m_header.interlaced) {
         return fail("the picture is interlaced; only pictures that are not are read");
     }
     m_image.width = static_cast<int>(width);
     m_image.height = static_cast<int>(height);
-    m_channels = kChannels[m_colourType];
     return true;
 }
 
-// A chunk before the image data. The palette and the transparency are read; a palette of a
-// picture that is not a palette picture, a tRNS that does not fit the picture and unknown
-// ancillary chunks are passed over.
+// A chunk before the image data. The palette and the transparency are read; a tRNS that does
+// not fit the picture and unknown ancillary chunks are passed over.
 bool ImageDecoder::readBeforeImage(const Chunk& chunk) {
-    const std::span<const std::uint8_t> d = chunk.data;
     if (chunk.type == "IHDR") {
         return fail("the file has a second picture header (IHDR)");
     }
     if (chunk.type == "PLTE") {
-        if (m_paletteSize > 0) {
-            return fail("the file has a second palette (PLTE)");
-        }
-        if (d.empty() || d.size() % 3 != 0 || d.size() > 768) {
-            return fail("the palette (PLTE) has the wrong length");  // 1 to 256 colours
-        }
-        if (m_colourType == kPalette) {
-            m_paletteSize = static_cast<int>(d.size() / 3);
-            for (std::size_t i = 0; i < std::size_t(m_paletteSize); ++i) {
-                m_palette[i] = {d[3 * i], d[3 * i + 1], d[3 * i + 2], 255};
-            }
-        }
-        return true;
+        std::string reason = readPalette(chunk, m_colours);
+        return reason.empty() || fail(std::move(reason));
     }
     if (isCritical(chunk.type)) {
         return fail("the file needs a kind of chunk this program cannot read (" +
                     std::string(chunk.type) + ")");
     }
-    if (chunk.type != "tRNS" || !chunk.intact) {
-        return true;
-    }
-    // Samples of 8 bits: a colour key's value is in the low byte of each 16-bit field.
-    if (m_colourType == kPalette && m_paletteSize > 0 && d.size() <= std::size_t(m_paletteSize)) {
-        for (std::size_t i = 0; i < d.size(); ++i) {
-            m_palette[i][3] = d[i];
-        }
-    } else if (m_colourType == kGrey && d.size() == 2) {
-        m_transparentKey = std::array<std::uint8_t, 3>{d[1], d[1], d[1]};
-    } else if (m_colourType == kRgb && d.size() == 6) {
-        m_transparentKey = std::array<std::uint8_t, 3>{d[1], d[3], d[5]};
+    if (chunk.type == "tRNS" && chunk.intact) {
+        readTransparency(chunk, m_header.colourType, m_colours);
     }
     return true;
 }
@@ -203,7 +157,8 @@ bool ImageDecoder::readBeforeImage(const Chunk& chunk) {
 bool ImageDecoder::readRows(const Chunk& first) {
     ImageData data(first.data, [this] { return nextChunk(); });
     const std::size_t width = std::size_t(m_image.width);
-    const std::size_t rowLength = width * std::size_t(m_channels);
+    const std::size_t channels = std::size_t(m_header.channels);
+    const std::size_t rowLength = width * channels;
     // A row is its filter type byte, then its samples.
     std::vector<std::uint8_t> row(rowLength + 1);
     std::vector<std::uint8_t> prior(rowLength + 1);
@@ -215,7 +170,7 @@ bool ImageDecoder::readRows(const Chunk& first) {
         if (row[0] > 4) {
             return fail("the image data is damaged (an unknown row filter)");
         }
-        unfilter(row.data() + 1, prior.data() + 1, rowLength, std::size_t(m_channels), row[0]);
+        unfilter(row.data() + 1, prior.data() + 1, rowLength, channels, row[0]);
         if (!expandRow(row.data() + 1, m_image.rgba.data() + y * width * 4)) {
             return fail("a pixel uses a colour missing from the palette");
         }
@@ -228,9 +183,10 @@ bool ImageDecoder::readRows(const Chunk& first) {
 
 // One row of samples as RGBA; false if a palette index has no colour.
 bool ImageDecoder::expandRow(const std::uint8_t* row, std::uint8_t* out) const {
-    for (int x = 0; x < m_image.width; ++x, row += m_channels, out += 4) {
+    const auto& key = m_colours.transparentKey;
+    for (int x = 0; x < m_image.width; ++x, row += m_header.channels, out += 4) {
         std::array<std::uint8_t, 4> pixel{};
-        switch (m_colourType) {
+        switch (m_header.colourType) {
             case kGrey:
                 pixel = {row[0], row[0], row[0], 255};
                 break;
@@ -238,10 +194,10 @@ bool ImageDecoder::expandRow(const std::uint8_t* row, std::uint8_t* out) const {
                 pixel = {row[0], row[1], row[2], 255};
                 break;
             case kPalette:
-                if (row[0] >= m_paletteSize) {
+                if (row[0] >= m_colours.paletteSize) {
                     return false;
                 }
-                pixel = m_palette[row[0]];
+                pixel = m_colours.palette[row[0]];
                 break;
             case kGreyAlpha:
                 pixel = {row[0], row[0], row[0], row[1]};
@@ -250,8 +206,7 @@ bool ImageDecoder::expandRow(const std::uint8_t* row, std::uint8_t* out) const {
                 pixel = {row[0], row[1], row[2], row[3]};
                 break;
         }
-        if (m_transparentKey && (*m_transparentKey)[0] == pixel[0] &&
-            (*m_transparentKey)[1] == pixel[1] && (*m_transparentKey)[2] == pixel[2]) {
+        if (key && (*key)[0] == pixel[0] && (*key)[1] == pixel[1] && (*key)[2] == pixel[2]) {
             pixel[3] = 0;
         }
         std::copy(pixel.begin(), pixel.end(), out);
