@@ -133,6 +133,17 @@ bool betweenCorners(const DeviceRect& rect, float radius, float px) {
 
 }  // namespace
 
+PixelRect filledPixels(DeviceRect rect) {
+    // Far beyond any framebuffer, and small enough for every pixel's index to be exact in a float.
+    constexpr int kFar = 1 << 20;
+    const PixelSpan xs = span(rect.x0, rect.x1, -kFar, kFar);
+    const PixelSpan ys = span(rect.y0, rect.y1, -kFar, kFar);
+    if (xs.begin >= xs.end || ys.begin >= ys.end) {
+        return {};
+    }
+    return {xs.begin, ys.begin, xs.end, ys.end};
+}
+
 void fillRect(Framebuffer& fb, DeviceRect rect, Rgba color, float opacity) {
     const int alpha = scaledAlpha(color.a, opacity);
     if (alpha == 0) {

@@ -25,6 +25,8 @@ inline int roundNonNegative(float value) {
 // Drawing primitives on a framebuffer. Edges are rounded to whole pixels the same way everywhere,
 // so rectangles that share an edge leave neither a gap nor an overlap.
 void fillRect(Framebuffer& fb, DeviceRect rect, Rgba color, float opacity);
+// The pixels fillRect sets for the rectangle, on a framebuffer that reaches that far.
+PixelRect filledPixels(DeviceRect rect);
 void fillRoundedRect(Framebuffer& fb, DeviceRect rect, float radius, Rgba color, float opacity);
 // Fills the pixels whose centres lie inside the rounded rectangle, edges included, with no
 // anti-aliasing: for pictures drawn pixel by pixel, which must stay crisp when enlarged. Only the

@@ -196,27 +196,13 @@ struct Pass {
     }
 };
 
-// The whole pixels inside a device rectangle: a fill of it sets every one of them (a pixel is
-// filled when its centre is inside). Empty when the rectangle is not a number or far off.
-PixelRect innerPixels(DeviceRect box) {
-    const float x0 = std::ceil(std::min(box.x0, box.x1));
-    const float y0 = std::ceil(std::min(box.y0, box.y1));
-    const float x1 = std::floor(std::max(box.x0, box.x1));
-    const float y1 = std::floor(std::max(box.y0, box.y1));
-    const float limit = 1 << 20;
-    if (!(x0 > -limit && y0 > -limit && x1 < limit && y1 < limit && x0 < x1 && y0 < y1)) {
-        return {};
-    }
-    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
-}
-
 // The pixels a view at full opacity paints with its opaque background, over everything drawn
 // before it; empty when its background is not opaque.
 PixelRect opaqueBox(const ui::View& view, const ui::ViewState& state, const Mapping& parent) {
     if (state.alpha != 1 || displayColor(view.backgroundColor()).a != 255) {
         return {};
     }
-    return innerPixels(boundsBox(parent, childMapping(parent, state), state));
+    return filledPixels(boundsBox(parent, childMapping(parent, state), state));
 }
 
 // A view with a few subviews (the screen's root: the artwork, the toolbar, the buttons) looks
