@@ -160,8 +160,8 @@ void WebLoop::start() {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onResize);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onBlur);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &onVisibility);
-    layout();
-    frame();  // the first frame at once, not a display refresh later
+    layout();  // again: the window may have changed while the storage was read, unheard
+    frame();   // the first frame at once, not a display refresh later
 }
 
 EM_BOOL WebLoop::onFrame(double, void* loop) {
