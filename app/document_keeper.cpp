@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "controller/vorlaneViewController.h"
+#include "artwork/artwork.h"
 #include "document/document.h"
 
 namespace {
@@ -13,31 +13,30 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-OpenOutcome openDocument(vorlaneViewController& controller, std::span<const std::uint8_t> bytes,
+OpenOutcome openDocument(artwork::Artwork& artwork, std::span<const std::uint8_t> bytes,
                          const std::string& name) {
     const document::Result result = document::decode(bytes);
     if (!result.ok()) {
         return {false, "cannot open " + name + ": " + result.error};
     }
-    controller.openArtwork(result.cells);
+    artwork.replaceWith(result.cells);
     if (!result.note.empty()) {
         return {true, "opened " + name + " as its pixels show it: " + result.note};
     }
     return {true, {}};
 }
 
-std::vector<std::uint8_t> documentPng(const vorlaneViewController& controller, int scale) {
-    const std::vector<ui::Color> cells = controller.artwork();
+std::vector<std::uint8_t> documentPng(const artwork::Artwork& artwork, int scale) {
+    const std::span<const ui::Color> cells = artwork.cells();
     return scale > 1 ? document::exportScaled(cells, scale) : document::encode(cells);
 }
 
-DocumentKeeper::DocumentKeeper(vorlaneViewController& controller, DocumentStore store,
-                               Report report)
-    : m_controller(controller),
+DocumentKeeper::DocumentKeeper(artwork::Artwork& artwork, DocumentStore store, Report report)
+    : m_artwork(artwork),
       m_store(std::move(store)),
       m_report(std::move(report)),
-      m_savedChanges(controller.artworkChanges),
-      m_seenChanges(controller.artworkChanges) {}
+      m_savedRevision(artwork.revision()),
+      m_seenRevision(artwork.revision()) {}
 
 DocumentKeeper::Restored DocumentKeeper::restore() {
     const DocumentStore::Stored stored = m_store.read();
@@ -53,21 +52,21 @@ DocumentKeeper::Restored DocumentKeeper::restore() {
         m_report({Notice::Kind::cannotOpen, "cannot open " + m_store.name + ": " + result.error});
         return Restored::unopenable;
     }
-    m_controller.showArtwork(result.cells);
+    m_artwork.load(result.cells);
     if (!result.note.empty()) {
         m_report({Notice::Kind::openedAsPixels,
                   "opened " + m_store.name + " as its pixels show it: " + result.note});
     }
-    m_savedChanges = m_seenChanges = m_controller.artworkChanges;
+    m_savedRevision = m_seenRevision = m_artwork.revision();
     return Restored::shown;
 }
 
 void DocumentKeeper::noticeChanges(double now) {
-    const std::uint64_t changes = m_controller.artworkChanges;
-    if (changes == m_seenChanges) {
+    const std::uint64_t revision = m_artwork.revision();
+    if (revision == m_seenRevision) {
         return;
     }
-    m_seenChanges = changes;
+    m_seenRevision = revision;
     m_lastChange = now;
     if (!m_firstUnsaved) {
         m_firstUnsaved = now;
@@ -84,8 +83,8 @@ double DocumentKeeper::tick(double now, bool ending) {
     if (m_writing && !collectOutcome(ending)) {
         return now + kPoll;
     }
-    const std::uint64_t changes = m_controller.artworkChanges;
-    if (changes == m_savedChanges || (m_failedAt == changes && !ending)) {
+    const std::uint64_t revision = m_artwork.revision();
+    if (revision == m_savedRevision || (m_failedAt == revision && !ending)) {
         return kNever;
     }
     const double due =
@@ -102,9 +101,9 @@ double DocumentKeeper::tick(double now, bool ending) {
 }
 
 void DocumentKeeper::startWrite() {
-    m_writing = m_seenChanges = m_controller.artworkChanges;
+    m_writing = m_seenRevision = m_artwork.revision();
     m_firstUnsaved.reset();
-    m_store.write(documentPng(m_controller, 1));
+    m_store.write(documentPng(m_artwork, 1));
 }
 
 std::optional<std::string> DocumentKeeper::collectOutcome(bool wait) {
@@ -118,7 +117,7 @@ std::optional<std::string> DocumentKeeper::collectOutcome(bool wait) {
     const std::uint64_t written = *m_writing;
     m_writing.reset();
     if (outcome->empty()) {
-        m_savedChanges = written;
+        m_savedRevision = written;
         if (m_failedAt) {
             m_failedAt.reset();
             m_report({Notice::Kind::savedAgain, "the artwork is saved again in " + m_store.name});
@@ -155,7 +154,7 @@ std::string DocumentKeeper::exportCopy() {
         return {};
     }
     std::string error;
-    const std::string path = m_store.writeCopy(documentPng(m_controller, 8), error);
+    const std::string path = m_store.writeCopy(documentPng(m_artwork, 8), error);
     if (path.empty()) {
         m_report({Notice::Kind::cannotExport, "cannot export the artwork: " + error});
     } else {
@@ -165,7 +164,7 @@ std::string DocumentKeeper::exportCopy() {
 }
 
 bool DocumentKeeper::open(std::span<const std::uint8_t> bytes, const std::string& name) {
-    const OpenOutcome outcome = openDocument(m_controller, bytes, name);
+    const OpenOutcome outcome = openDocument(m_artwork, bytes, name);
     if (!outcome.message.empty()) {
         m_report({outcome.opened ? Notice::Kind::openedAsPixels : Notice::Kind::cannotOpen,
                   outcome.message});
@@ -174,5 +173,5 @@ bool DocumentKeeper::open(std::span<const std::uint8_t> bytes, const std::string
 }
 
 bool DocumentKeeper::isSaved() const {
-    return m_controller.artworkChanges == m_savedChanges && !m_writing;
+    return m_artwork.revision() == m_savedRevision && !m_writing;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-class vorlaneViewController;
+namespace artwork {
+class Artwork;
+}
 
 // Where the open document is kept, as the backend offers it: app/ decides when to read and write,
 // the backend how (a file written atomically, a record in the browser's storage).
@@ -43,11 +45,11 @@ struct OpenOutcome {
 // Opens the bytes of a PNG file as the artwork, in one undoable step like the answer "Ja". A
 // file that cannot be opened changes nothing: not the artwork, not the undo snapshot. `name`
 // names the file in the message.
-OpenOutcome openDocument(vorlaneViewController& controller, std::span<const std::uint8_t> bytes,
+OpenOutcome openDocument(artwork::Artwork& artwork, std::span<const std::uint8_t> bytes,
                          const std::string& name);
 
 // The artwork as a PNG document; with a scale above 1, enlarged that many times (1...64).
-std::vector<std::uint8_t> documentPng(const vorlaneViewController& controller, int scale);
+std::vector<std::uint8_t> documentPng(const artwork::Artwork& artwork, int scale);
 
 // What the keeper tells the user: its kind, for a page that words it in the page's language, and
 // the line as the desktop prints it.
@@ -82,7 +84,7 @@ public:
 
     // report tells the user one line (stderr on the desktop, a line on the page).
     using Report = std::function<void(const Notice&)>;
-    DocumentKeeper(vorlaneViewController& controller, DocumentStore store, Report report);
+    DocumentKeeper(artwork::Artwork& artwork, DocumentStore store, Report report);
 
     // Shows the stored document, before the first frame; the undo snapshot stays as it is. When
     // it cannot be read or opened (reported) nothing changes, and the caller decides whether to
@@ -115,14 +117,16 @@ private:
     // and reports a first failure. Returns the outcome, or nothing while the write runs.
     std::optional<std::string> collectOutcome(bool wait);
 
-    vorlaneViewController& m_controller;
+    artwork::Artwork& m_artwork;
     DocumentStore m_store;
     Report m_report;
 
-    std::uint64_t m_savedChanges = 0;         // the change count the store holds
-    std::uint64_t m_seenChanges = 0;          // the change count at the last tick
-    std::optional<std::uint64_t> m_writing;   // the change count being written
-    std::optional<std::uint64_t> m_failedAt;  // the change count the last failed write held
-    std::optional<double> m_firstUnsaved;     // when the oldest change not yet written was seen
+    // The artwork's revisions: the one the store holds, the one at the last tick, the one being
+    // written and the one the last failed write held.
+    std::uint64_t m_savedRevision = 0;
+    std::uint64_t m_seenRevision = 0;
+    std::optional<std::uint64_t> m_writing;
+    std::optional<std::uint64_t> m_failedAt;
+    std::optional<double> m_firstUnsaved;  // when the oldest change not yet written was seen
     double m_lastChange = 0;
 };

@@ -4,7 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "controller/vorlaneViewController.h"
+#include "artwork/artwork.h"
+#include "screens/painting/painting_screen.h"
 
 namespace {
 
@@ -25,19 +26,19 @@ std::string formatColor(const ui::Color& color) {
 
 }  // namespace
 
-void writeCells(const vorlaneViewController& controller, std::ostream& out) {
-    for (const ui::ImageView* cell : controller.pixel) {
-        out << formatColor(cell->backgroundColor()) << '\n';
+void writeCells(const artwork::Artwork& artwork, std::ostream& out) {
+    for (const ui::Color& cell : artwork.cells()) {
+        out << formatColor(cell) << '\n';
     }
 }
 
-void writeState(const vorlaneViewController& controller, std::ostream& out) {
-    const ui::View& canvas = *controller.canvas;
-    out << "paintMode " << controller.paintMode << '\n'
-        << "lastPaintMode " << controller.lastPaintMode << '\n'
-        << "currentColor " << formatColor(controller.currentColor) << '\n'
+void writeState(const painting::PaintingScreen& screen, std::ostream& out) {
+    const ui::View& canvas = screen.canvas();
+    out << "paintMode " << static_cast<int>(screen.tool()) << '\n'
+        << "lastPaintMode " << static_cast<int>(screen.previousTool()) << '\n'
+        << "currentColor " << formatColor(screen.drawingColor()) << '\n'
         << "canvasScale " << formatFloat(canvas.transform().sx) << '\n'
         << "canvasCenterX " << formatFloat(canvas.center().x) << '\n'
         << "canvasCenterY " << formatFloat(canvas.center().y) << '\n'
-        << "pickerAlpha " << formatFloat(controller.colorPicker->alpha()) << '\n';
+        << "pickerAlpha " << formatFloat(screen.colorPicker().alpha()) << '\n';
 }

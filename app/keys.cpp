@@ -1,17 +1,18 @@
 #include "app/keys.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/navigation.h"
-#include "controller/vorlaneViewController.h"
 #include "platform/host.h"
+#include "screens/painting/painting_screen.h"
 
 namespace {
 
 struct Context {
     ui::Host& host;
-    vorlaneViewController& controller;
+    painting::PaintingScreen& screen;
     const KeyExtras& extras;
 };
 
@@ -29,9 +30,9 @@ struct Binding {
     Action action;
 };
 
-template <void (vorlaneViewController::*command)()>
+template <void (painting::PaintingScreen::*command)()>
 bool call(Context& context) {
-    (context.controller.*command)();
+    (context.screen.*command)();
     return true;
 }
 
@@ -52,38 +53,38 @@ bool extraAction(Context& context) {
 
 template <int columns, int rows>
 bool pan(Context& context) {
-    panByCells(context.controller, columns, rows);
+    panByCells(context.screen, columns, rows);
     return true;
 }
 
 bool zoomIn(Context& context) {
-    zoomStep(context.host, ui::MouseFingers::kZoomIn);
+    zoomAbout(context.screen, ui::Mouse::kZoomIn, std::nullopt);
     return true;
 }
 
 bool zoomOut(Context& context) {
-    zoomStep(context.host, ui::MouseFingers::kZoomOut);
+    zoomAbout(context.screen, ui::Mouse::kZoomOut, std::nullopt);
     return true;
 }
 
-using VC = vorlaneViewController;
+using Screen = painting::PaintingScreen;
 constexpr When kScreen = When::screenShown;
 
 const Binding kBindings[] = {
     // The toolbar's items, left to right.
-    {"b", kScreen, false, &call<&VC::do_paint>},
-    {"e", kScreen, false, &call<&VC::do_rubber>},
-    {"f", kScreen, false, &call<&VC::do_fill>},
-    {"1", kScreen, false, &call<&VC::do_zoom11>},
-    {"ctrl+z", kScreen, false, &call<&VC::do_back>},
-    {"i", kScreen, false, &call<&VC::do_getcolor>},
-    {"p", kScreen, false, &call<&VC::do_palette>},
+    {"b", kScreen, false, &call<&Screen::chooseBrush>},
+    {"e", kScreen, false, &call<&Screen::chooseRubber>},
+    {"f", kScreen, false, &call<&Screen::fillItem>},
+    {"1", kScreen, false, &call<&Screen::zoomToActualSize>},
+    {"ctrl+z", kScreen, false, &call<&Screen::undo>},
+    {"i", kScreen, false, &call<&Screen::chooseEyedropper>},
+    {"p", kScreen, false, &call<&Screen::toggleColorPicker>},
     // The option buttons' tools, whether or not their row is shown.
-    {"l", kScreen, false, &call<&VC::do_line>},
-    {"o", kScreen, false, &call<&VC::do_outline>},
-    {"t", kScreen, false, &call<&VC::do_textur>},
-    {"d", kScreen, false, &call<&VC::do_3d>},
-    {"g", kScreen, false, &call<&VC::do_floodfill>},
+    {"l", kScreen, false, &call<&Screen::chooseLine>},
+    {"o", kScreen, false, &call<&Screen::chooseOutline>},
+    {"t", kScreen, false, &call<&Screen::chooseTexture>},
+    {"d", kScreen, false, &call<&Screen::chooseBevel>},
+    {"g", kScreen, false, &call<&Screen::chooseFloodFill>},
     // The question's answers.
     {"escape", When::questionShown, false, &answer<0>},
     {"return", When::questionShown, false, &answer<1>},
@@ -133,16 +134,15 @@ bool press(Context& context, const ui::Key& key, bool repeated) {
 
 }  // namespace
 
-void connectInput(ui::Host& host, vorlaneViewController& controller, KeyExtras extras) {
+void connectInput(ui::Host& host, painting::PaintingScreen& screen, KeyExtras extras) {
     // The host keeps the functions as long as it lives, and with them the extras.
     auto shared = std::make_shared<const KeyExtras>(std::move(extras));
     host.setInput({
-        [&host, &controller, shared](const ui::Key& key, bool repeated) {
-            Context context{host, controller, *shared};
+        [&host, &screen, shared](const ui::Key& key, bool repeated) {
+            Context context{host, screen, *shared};
             return press(context, key, repeated);
         },
-        [&host, &controller](float scale, ui::Point screen) {
-            zoomAbout(host, controller, scale, screen);
-        },
+        [&screen](float scale, std::optional<ui::Point> point) { zoomAbout(screen, scale, point); },
+        [&screen](ui::Point from, ui::Point to) { screen.panBy(from, to); },
     });
 }

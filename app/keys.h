@@ -6,7 +6,9 @@
 namespace ui {
 class Host;
 }
-class vorlaneViewController;
+namespace painting {
+class PaintingScreen;
+}
 
 // What keys do beyond the screen, where the backend offers it. A key whose entry is empty is no
 // key of the program's: the backend leaves it to its platform (the browser keeps its Ctrl+W).
@@ -17,7 +19,8 @@ struct KeyExtras {
     std::function<void()> exportCopy;   // Ctrl+E
 };
 
-// Lets the keys and the mouse wheel reach the program. Each key calls the command its toolbar
-// item, option button or answer calls (see keys.cpp for the table); the wheel zooms about the
-// pointer.
-void connectInput(ui::Host& host, vorlaneViewController& controller, KeyExtras extras);
+// Lets the keys, the mouse wheel, the touchpad and the right button reach the program. Each key
+// calls the command its toolbar item, option button or answer calls (see keys.cpp for the
+// table); the wheel zooms about the pointer, the touchpad about the artwork's centre, and the
+// right button drags the artwork.
+void connectInput(ui::Host& host, painting::PaintingScreen& screen, KeyExtras extras);

@@ -1,22 +1,20 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/geometry.h"
 
-namespace ui {
-class Host;
+namespace painting {
+class PaintingScreen;
 }
-class vorlaneViewController;
 
-// Moving about the artwork from a keyboard or a mouse wheel, through the steps the gestures
-// take: the zoom through the pinch path, the move through the pan's arithmetic.
+// Moving about the artwork from a keyboard, a mouse or a touchpad, through the screen's zoom and
+// pan commands, in the steps the gestures take.
 
-// One whole pinch by the factor, about the artwork's centre.
-void zoomStep(ui::Host& host, float scale);
-
-// One whole pinch by the factor, then the pan that brings the point of the artwork that was
-// under `screen` back under it.
-void zoomAbout(ui::Host& host, vorlaneViewController& controller, float scale, ui::Point screen);
+// One whole pinch by the factor about the artwork's centre; with a point on screen, then the pan
+// that brings the point of the artwork that was under it back under it.
+void zoomAbout(painting::PaintingScreen& screen, float scale, std::optional<ui::Point> point);
 
 // Moves the artwork by whole cells at its current zoom (right and down: positive), as a pan
 // that began on the grey background moves it.
-void panByCells(vorlaneViewController& controller, int columns, int rows);
+void panByCells(painting::PaintingScreen& screen, int columns, int rows);

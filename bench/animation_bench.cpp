@@ -17,7 +17,7 @@ void BM_QueueAndRunCompletions(benchmark::State& state) {
         int ran = 0;
         for (int i = 0; i < count; ++i) {
             app.transitionWithView(
-                view, 0.05 * (i % 7), 0, [&] { view.setAlpha(static_cast<float>(i % 2)); },
+                view, 0.05 * (i % 7), [&] { view.setAlpha(static_cast<float>(i % 2)); },
                 [&ran](bool) { ++ran; });
         }
         clock.advance(1);

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/vorlaneAppDelegate.h"
+#include "app/program.h"
 #include "backends/desktop/desktop.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "render/painter.h"
 #include "render/text.h"
+#include "tests/support/painting_probe.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
           m_painter(m_fonts) {}
 
     bool start(std::string& error) {
-        if (!m_launch.delegate) {
+        if (!m_launch.program) {
             error = m_launch.error;
             return false;
         }
@@ -62,7 +63,8 @@ public:
         return true;
     }
 
-    vorlaneViewController& controller() { return *m_launch.delegate->viewController; }
+    painting::PaintingScreen& screen() { return *m_launch.program->screen; }
+    artwork::Artwork& artwork() { return *m_launch.program->artwork; }
     ui::Application& application() { return m_application; }
 
     // Puts a mouse event at a screen point into SDL's queue, as the window system would.
@@ -100,7 +102,7 @@ public:
     }
 
     ui::Point cellOnScreen(int column, int row) {
-        return controller().canvas->convertToWindow(
+        return screen().canvas().convertToWindow(
             {static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f});
     }
     ui::Point onScreen(const ui::View& view) {
@@ -150,24 +152,26 @@ void BM_DesktopStrokeStep(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    vorlaneViewController& vc = program.controller();
+    painting::PaintingScreen& vc = program.screen();
     WindowProgram::mouse(SDL_MOUSEBUTTONDOWN, program.cellOnScreen(10, 20));
     program.settle(1);  // the option buttons are gone
     int column = 10;
     bool red = true;
-    const std::uint64_t changesBefore = vc.artworkChanges;
+    const std::uint64_t changesBefore = program.artwork().revision();
     measureTurns(
         state,
         [&] {
             column = column == 10 ? 11 : 10;
             red = !red;
-            vc.currentColor = red ? ui::Color::rgb(1, 0, 0, 1) : ui::Color::rgb(0, 0, 1, 1);
+            painting::PaintingScreenProbe(vc).drawingColor() =
+                red ? ui::Color::rgb(1, 0, 0, 1) : ui::Color::rgb(0, 0, 1, 1);
             WindowProgram::mouse(SDL_MOUSEMOTION, program.cellOnScreen(column, 20));
         },
         [&] { program.turn(); });
     WindowProgram::mouse(SDL_MOUSEBUTTONUP, program.cellOnScreen(column, 20));
     program.turn();
-    if (vc.artworkChanges - changesBefore < static_cast<std::uint64_t>(state.iterations())) {
+    if (program.artwork().revision() - changesBefore <
+        static_cast<std::uint64_t>(state.iterations())) {
         state.SkipWithError("a step painted no cell");
     }
 }
@@ -180,24 +184,23 @@ void BM_DesktopBevelWholeGrid(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    vorlaneViewController& vc = program.controller();
-    vc.do_3d();
+    painting::PaintingScreen& vc = program.screen();
+    vc.chooseBevel();
     program.settle(1);
     bool red = true;
-    const std::uint64_t changesBefore = vc.artworkChanges;
+    const std::uint64_t changesBefore = program.artwork().revision();
     measureTurns(
         state,
         [&] {
             red = !red;
             const ui::Color color = red ? ui::Color::rgb(1, 0, 0, 1) : ui::Color::rgb(0, 0, 1, 1);
-            for (ui::ImageView* cell : vc.pixel) {
-                cell->setBackgroundColor(color);
-            }
+            program.artwork().setCells(std::vector<ui::Color>(artwork::kCells, color));
             program.turn();
             WindowProgram::click(program.cellOnScreen(20, 30));
         },
         [&] { program.turn(); });
-    if (vc.artworkChanges - changesBefore < static_cast<std::uint64_t>(state.iterations())) {
+    if (program.artwork().revision() - changesBefore <
+        static_cast<std::uint64_t>(state.iterations())) {
         state.SkipWithError("a click bevelled nothing");
     }
 }
@@ -211,7 +214,7 @@ void BM_DesktopQuestionOpens(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    vorlaneViewController& vc = program.controller();
+    painting::PaintingScreen& vc = program.screen();
     ui::Application& app = program.application();
     measureTurns(
         state,
@@ -222,7 +225,7 @@ void BM_DesktopQuestionOpens(benchmark::State& state) {
             }
             vc.showRubberOptions();
             program.settle(0.5);
-            WindowProgram::click(program.onScreen(*vc.icon_erase_all));
+            WindowProgram::click(program.onScreen(*vc.optionButton("icon_erase_all")));
         },
         [&] { program.turn(); });
     if (app.visibleAlert() == nullptr) {

@@ -10,6 +10,7 @@
 #include "app/document_keeper.h"
 #include "backends/desktop/storage.h"
 #include "document/document.h"
+#include "tests/support/painting_probe.h"
 #include "tests/support/test_program.h"
 
 // What keeping the document costs the run loop: the tick that saves, opening a document, and
@@ -31,25 +32,28 @@ DocumentStore instantStore(Bytes& written) {
 }
 
 // Every cell a colour of its own, as after a while of painting with bevel and texture.
-void paintEveryCell(vorlaneViewController& vc) {
+void paintEveryCell(artwork::Artwork& artwork) {
     std::vector<ui::Color> cells;
     for (int i = 0; i < document::kCellCount; ++i) {
         const float shade = static_cast<float>(i % 97) / 80.0f;
         cells.push_back(i % 3 == 0 ? ui::Color::grey(shade, 1)
                                    : ui::Color::rgb(shade, 1.1f - shade, 0.25f, 1));
     }
-    vc.showArtwork(cells);
+    artwork.load(cells);
 }
 
 // The tick that saves: the document made from the cells and handed to the store. Goal: under
 // 1 ms.
 void BM_SavingTick(benchmark::State& state) {
     TestProgram program;
-    paintEveryCell(program.controller());
+    paintEveryCell(program.artwork());
     Bytes written;
-    DocumentKeeper keeper(program.controller(), instantStore(written), [](const Notice&) {});
+    DocumentKeeper keeper(program.artwork(), instantStore(written), [](const Notice&) {});
+    const ui::Color colors[] = {ui::Color::rgb(1, 0, 0, 1), ui::Color::rgb(0, 0, 1, 1)};
+    int turn = 0;
     for (auto _ : state) {
-        ++program.controller().artworkChanges;
+        program.artwork().setCell(0, colors[turn]);  // one change to save
+        turn = 1 - turn;
         keeper.tick(0, true);
     }
     benchmark::DoNotOptimize(written.data());
@@ -59,10 +63,10 @@ BENCHMARK(BM_SavingTick)->Unit(benchmark::kMicrosecond);
 // Opening a document: read, checked and shown as one undoable step. Goal: under 1 ms.
 void BM_OpenDocument(benchmark::State& state) {
     TestProgram program;
-    paintEveryCell(program.controller());
-    const Bytes png = documentPng(program.controller(), 1);
+    paintEveryCell(program.artwork());
+    const Bytes png = documentPng(program.artwork(), 1);
     Bytes written;
-    DocumentKeeper keeper(program.controller(), instantStore(written), [](const Notice&) {});
+    DocumentKeeper keeper(program.artwork(), instantStore(written), [](const Notice&) {});
     for (auto _ : state) {
         benchmark::DoNotOptimize(keeper.open(png, "bench.png"));
     }
@@ -78,8 +82,8 @@ void BM_WriteDocumentFile(benchmark::State& state) {
         return;
     }
     TestProgram program;
-    paintEveryCell(program.controller());
-    const Bytes png = documentPng(program.controller(), 1);
+    paintEveryCell(program.artwork());
+    const Bytes png = documentPng(program.artwork(), 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(desktop::writeFileAtomically(folder + "/artwork.png", png, false));
     }
@@ -92,19 +96,19 @@ BENCHMARK(BM_WriteDocumentFile)->Unit(benchmark::kMicrosecond);
 // with the clock standing still only noticing the change is added.
 void BM_FillEventAndTick(benchmark::State& state) {
     TestProgram program;
-    vorlaneViewController& vc = program.controller();
+    painting::PaintingScreen& vc = program.screen();
     program.tapItem(kFillItem);
     program.wait(0.3);
     Bytes written;
     std::optional<DocumentKeeper> keeper;
     if (state.range(0) != 0) {
-        keeper.emplace(vc, instantStore(written), [](const Notice&) {});
+        keeper.emplace(program.artwork(), instantStore(written), [](const Notice&) {});
         program.host().setChore([&](double now, bool ending) { return keeper->tick(now, ending); });
     }
     const ui::Color colors[] = {ui::Color::rgb(1, 0, 0, 1), ui::Color::rgb(0, 0, 1, 1)};
     int turn = 0;
     for (auto _ : state) {
-        vc.currentColor = colors[turn];
+        painting::PaintingScreenProbe(vc).drawingColor() = colors[turn];
         turn = 1 - turn;
         program.tapCell(0, 0);
         benchmark::DoNotOptimize(program.host().tick());

@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+#include "artwork/bevel.h"
+#include "artwork/flood_fill.h"
+#include "artwork/outline.h"
+#include "artwork/texture.h"
+#include "tests/support/painting_probe.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -18,12 +23,12 @@ void fillGrid(TestProgram& program, const ui::Color& color) {
 // One stroke step: a movement that draws a 60-cell line across the artwork. Goal: under 20 us.
 void BM_StrokeStep(benchmark::State& state) {
     TestProgram program;
-    vorlaneViewController& vc = program.controller();
-    ui::Touch touch(1, vc.canvas, program.cellOnScreen(39, 59));
+    painting::PaintingScreen& vc = program.screen();
+    ui::Touch touch(1, &painting::PaintingScreenProbe(vc).canvas(), program.cellOnScreen(39, 59));
     const ui::TouchSet touches({&touch});
     const ui::Event event(touches);
     for (auto _ : state) {
-        vc.alt = {0.5f, 0.5f};
+        painting::PaintingScreenProbe(vc).previousTouch() = {0.5f, 0.5f};
         vc.touchesMoved(touches, event);
     }
 }
@@ -32,24 +37,23 @@ BENCHMARK(BM_StrokeStep)->Unit(benchmark::kMicrosecond);
 // Taking the undo snapshot and restoring it. Goal: under 20 us.
 void BM_PrepareBackAndUndo(benchmark::State& state) {
     TestProgram program;
-    vorlaneViewController& vc = program.controller();
+    painting::PaintingScreen& vc = program.screen();
     for (auto _ : state) {
-        vc.prepareBack();
-        vc.do_back();
+        program.artwork().takeSnapshot();
+        vc.undo();
     }
 }
 BENCHMARK(BM_PrepareBackAndUndo)->Unit(benchmark::kMicrosecond);
 
+// The region tools act on the program's artwork, whose screen learns of every cell changed.
+
 // A flood fill of the whole grid from the top-left cell: the deepest walk. Goal: under 100 us.
 void BM_FloodFillWholeGrid(benchmark::State& state) {
     TestProgram program;
-    vorlaneViewController& vc = program.controller();
     fillGrid(program, kRed);
     bool red = true;
     for (auto _ : state) {
-        vc.tempColor = red ? kRed : kBlue;
-        vc.currentColor = red ? kBlue : kRed;
-        vc.thread_floodfill(0, 0);
+        artwork::floodFill(program.artwork(), 0, red ? kRed : kBlue, red ? kBlue : kRed);
         red = !red;
     }
 }
@@ -58,13 +62,10 @@ BENCHMARK(BM_FloodFillWholeGrid)->Unit(benchmark::kMicrosecond);
 // An outline around a region that covers the whole grid. Goal: under 100 us.
 void BM_OutlineWholeGrid(benchmark::State& state) {
     TestProgram program;
-    vorlaneViewController& vc = program.controller();
     fillGrid(program, kRed);
-    vc.currentColor = kBlue;
+    artwork::MarkingWalk walk;
     for (auto _ : state) {
-        vc.tempColor = kRed;
-        vc.maske.assign(2400, '0');
-        vc.thread_outline(0, 0);
+        artwork::outline(program.artwork(), walk, 0, kRed, kBlue);
     }
 }
 BENCHMARK(BM_OutlineWholeGrid)->Unit(benchmark::kMicrosecond);
@@ -72,15 +73,12 @@ BENCHMARK(BM_OutlineWholeGrid)->Unit(benchmark::kMicrosecond);
 // A bevel of the whole grid. Goal: under 100 us. The grid is refilled untimed.
 void BM_BevelWholeGrid(benchmark::State& state) {
     TestProgram program;
-    vorlaneViewController& vc = program.controller();
+    artwork::MarkingWalk walk;
     for (auto _ : state) {
         state.PauseTiming();
         fillGrid(program, kRed);
         state.ResumeTiming();
-        vc.tempColor = kRed;
-        vc.maske.assign(2400, '0');
-        vc.paintMode = vorlaneViewController::k3D;
-        vc.thread_fill3d(0, 0);
+        artwork::bevel(program.artwork(), walk, 0, kRed);
     }
 }
 BENCHMARK(BM_BevelWholeGrid)->Unit(benchmark::kMicrosecond);
@@ -88,14 +86,12 @@ BENCHMARK(BM_BevelWholeGrid)->Unit(benchmark::kMicrosecond);
 // A texture of the whole grid. Goal: under 1 ms. The grid is refilled untimed.
 void BM_TextureWholeGrid(benchmark::State& state) {
     TestProgram program;
-    vorlaneViewController& vc = program.controller();
-    vc.currentColor = kRed;
     srandom(1);
     for (auto _ : state) {
         state.PauseTiming();
         fillGrid(program, kRed);
         state.ResumeTiming();
-        vc.thread_textur(0, 0);
+        artwork::texture(program.artwork(), 0, kRed);
     }
 }
 BENCHMARK(BM_TextureWholeGrid)->Unit(benchmark::kMicrosecond);

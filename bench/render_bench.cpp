@@ -8,6 +8,7 @@
 #include "render/painter.h"
 #include "render/region.h"
 #include "render/text.h"
+#include "tests/support/painting_probe.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -107,7 +108,7 @@ void BM_PaintAlert(benchmark::State& state) {
         return;
     }
     TestProgram program;
-    program.controller().do_new();
+    program.screen().askForNewArtwork();
     const render::Painter painter(fonts);
     paintRepeatedly(state, program, painter, scaleOf(state));
 }
@@ -132,7 +133,7 @@ void BM_QuestionComesUp(benchmark::State& state) {
         program.wait(0.5);
         drawFrame(program.application, painter, fb);
         state.ResumeTiming();
-        program.controller().do_new();
+        program.screen().askForNewArtwork();
         drawFrame(program.application, painter, fb);
         benchmark::DoNotOptimize(fb.rgba.data());
     }
@@ -148,7 +149,7 @@ void BM_QuestionButtonPressed(benchmark::State& state) {
     }
     TestProgram program;
     const render::Painter painter(fonts);
-    program.controller().do_new();
+    program.screen().askForNewArtwork();
     render::Framebuffer fb;
     painter.paint(program.application, kScale, fb);
     program.application.didDisplay();
@@ -173,16 +174,17 @@ BENCHMARK(BM_QuestionButtonPressed)->Apply(fastestOfFive);
 void BM_StrokeStepFrame(benchmark::State& state) {
     ShownProgram shown(scaleOf(state));
     TestProgram& program = shown.program;
-    vorlaneViewController& vc = program.controller();
-    ui::Touch touch(1, vc.canvas, program.cellOnScreen(39, 59));
+    painting::PaintingScreen& vc = program.screen();
+    ui::Touch touch(1, &painting::PaintingScreenProbe(vc).canvas(), program.cellOnScreen(39, 59));
     const ui::TouchSet touches({&touch});
     const ui::Event event(touches);
     bool red = true;
     for (auto _ : state) {
         // Each step changes the colour, so that every cell of the line changes.
-        vc.currentColor = red ? ui::Color::rgb(1, 0, 0, 1) : ui::Color::rgb(0, 0, 1, 1);
+        painting::PaintingScreenProbe(vc).drawingColor() =
+            red ? ui::Color::rgb(1, 0, 0, 1) : ui::Color::rgb(0, 0, 1, 1);
         red = !red;
-        vc.alt = {0.5f, 0.5f};
+        painting::PaintingScreenProbe(vc).previousTouch() = {0.5f, 0.5f};
         vc.touchesMoved(touches, event);
         shown.drawFrame();
         benchmark::DoNotOptimize(shown.fb.rgba.data());
@@ -194,13 +196,13 @@ BENCHMARK(BM_StrokeStepFrame)->Apply(atScreenWidths)->Apply(fastestOfFive);
 // 2 x 15 frames of 1/60 s they take, each drawing their pictures blended over what is beneath.
 void BM_OptionsInAndOutFrames(benchmark::State& state) {
     ShownProgram shown(scaleOf(state));
-    vorlaneViewController& vc = shown.program.controller();
+    painting::PaintingScreen& vc = shown.program.screen();
     for (auto _ : state) {
         for (const bool comingIn : {true, false}) {
             if (comingIn) {
-                vc.do_paint();
+                vc.chooseBrush();
             } else {
-                vc.hideAllOptions();
+                vc.hideOptionButtons();
             }
             for (int frame = 0; frame < 15; ++frame) {
                 shown.program.clock.advance(1.0 / 60);

@@ -106,7 +106,7 @@ Animator::PendingCompletion Animator::pop() {
 
 // --- The application's transitions -----------------------------------------------------------
 
-void Application::transitionWithView(View& view, double duration, int,
+void Application::transitionWithView(View& view, double duration,
                                      const std::function<void()>& animations,
                                      std::function<void(bool finished)> completion) {
     startMoving(m_animator.transition(view, now(), duration, animations, std::move(completion)));

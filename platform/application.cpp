@@ -9,15 +9,6 @@ Application::Application(Clock& clock, std::string resourceDirectory)
 
 Application::~Application() = default;
 
-Rect Application::applicationFrame() const {
-    const float top = m_statusBarHidden ? 0 : kStatusBarHeight;
-    return {0, top, kScreenSize.width, kScreenSize.height - top};
-}
-
-void Application::setStatusBarHidden(bool hidden, int) {
-    m_statusBarHidden = hidden;
-}
-
 void Application::setKeyWindow(Window* window) {
     m_keyWindow = window;
     setNeedsDisplay();

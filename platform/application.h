@@ -19,7 +19,6 @@
 namespace ui {
 
 class GestureRecognizer;
-class PinchGestureRecognizer;
 class View;
 class ViewController;
 class Window;
@@ -31,7 +30,6 @@ class Window;
 class Application : public DamageListener {
 public:
     static constexpr Size kScreenSize{320, 480};
-    static constexpr float kStatusBarHeight = 20;
 
     Application(Clock& clock, std::string resourceDirectory);
     ~Application();
@@ -41,10 +39,10 @@ public:
     double now() const { return m_clock.now(); }
     ImageLibrary& images() { return m_images; }
 
-    // The screen less the status bar, if shown.
-    Rect applicationFrame() const;
-    void setStatusBarHidden(bool hidden, int animation);
-    bool isStatusBarHidden() const { return m_statusBarHidden; }
+    // The whole screen: the program shows no status bar.
+    static constexpr Rect applicationFrame() {
+        return {0, 0, kScreenSize.width, kScreenSize.height};
+    }
     // The backend keeps the screen awake while this is set.
     void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
     bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
@@ -71,14 +69,6 @@ public:
     }
     void touchUp(int finger) { touchesUp(std::array{finger}); }
     void touchCancel(int finger) { touchesCancel(std::array{finger}); }
-    // Fingers that land on the bottom view of the screen whatever lies above it, and on nothing
-    // while an alert is shown: they press no control and answer no alert. The mouse's pan is
-    // made of them, so that the artwork follows the pointer point for point.
-    void touchesDownOnRootView(std::span<const TouchPoint> points);
-    // A pinch that comes from a wheel or touchpad rather than two fingers.
-    void pinchBegin(float scale);
-    void pinchChange(float scale);
-    void pinchEnd();
 
     // 2. Time: runs the completions of transitions that have ended by now and damages what the
     //    running transitions moved since the last call.
@@ -102,8 +92,7 @@ public:
 
     // The block sets the end state at once; the screen moves to it over the duration; the
     // completion runs once, later, from advance().
-    void transitionWithView(View& view, double duration, int options,
-                            const std::function<void()>& animations,
+    void transitionWithView(View& view, double duration, const std::function<void()>& animations,
                             std::function<void(bool finished)> completion);
 
     // Shows the alert over everything; while it is shown no touch reaches a view controller.
@@ -131,7 +120,6 @@ private:
     TouchRecord* findRecord(int finger);
     View* hitTest(Point screen) const;
     static std::vector<GestureRecognizer*> recognizersFor(const Touch& touch);
-    PinchGestureRecognizer* externalPinchRecognizer() const;
     static bool isClaimed(const Touch& touch);
     // The event as a view controller sees it: every finger on the screen, in the order they
     // went down.
@@ -141,10 +129,8 @@ private:
     static void forwardToRecognizers(Touch& touch, Touch::Phase phase);
     TouchRecord* recordOf(const Touch* touch);
     void removeRecord(const Touch* touch);
-    // Where a finger lands: the view under it, or the bottom view whatever lies above it.
-    enum class Landing { hitTest, rootView };
-    void addTouch(const TouchPoint& point, Landing landing);
-    void landTouches(std::span<const TouchPoint> points, Landing landing);
+    // A finger lands on the view under it, or on the alert while one is shown.
+    void addTouch(const TouchPoint& point);
     // Ends touches: controls and the alert see each; view controllers get one event.
     void finishTouches(std::span<const int> fingers, Touch::Phase phase);
     // Cancels the view controllers' touches for good, as an alert comes up.
@@ -165,7 +151,6 @@ private:
     Clock& m_clock;
     ImageLibrary m_images;
     Window* m_keyWindow = nullptr;
-    bool m_statusBarHidden = false;
     bool m_idleTimerDisabled = false;
     Damage m_damage;
     double m_frameTime;

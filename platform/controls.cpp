@@ -49,14 +49,14 @@ void Control::touchCancelled(const Touch& touch) {
     press([&] { m_press.touchCancelled(touch.finger()); });
 }
 
-void Button::setBackgroundImage(std::shared_ptr<const Image> image, ControlState) {
+void Button::setBackgroundImage(std::shared_ptr<const Image> image) {
     if (image != m_backgroundImage) {
         m_backgroundImage = std::move(image);
         setNeedsDisplay();
     }
 }
 
-void Button::addTarget(Action action, ControlEvent) {
+void Button::addTarget(Action action) {
     m_actions.push_back(std::move(action));
 }
 

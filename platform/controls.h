@@ -26,9 +26,6 @@ private:
     std::shared_ptr<const Image> m_image;
 };
 
-enum class ControlState { normal = 0 };
-enum class ControlEvent { touchUpInside = 64 };
-
 // A view that handles its own touches: a finger presses one of its targets (by index) and fires
 // it by lifting over it.
 class Control : public View {
@@ -67,9 +64,10 @@ public:
 
     explicit Button(Rect frame) : Control(frame, Kind::button) {}
 
-    void setBackgroundImage(std::shared_ptr<const Image> image, ControlState state);
+    void setBackgroundImage(std::shared_ptr<const Image> image);
     const std::shared_ptr<const Image>& backgroundImage() const { return m_backgroundImage; }
-    void addTarget(Action action, ControlEvent event);
+    // Called when a finger that went down on the button lifts inside it.
+    void addTarget(Action action);
     // True while a finger that went down on the button is inside it.
     bool isHighlighted() const { return highlightedTarget().has_value(); }
 

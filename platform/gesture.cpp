@@ -26,7 +26,7 @@ void PinchGestureRecognizer::report(State state, float scale) {
 
 void PinchGestureRecognizer::forget(const Touch& touch) {
     std::erase(m_touches, &touch);
-    if (m_touches.empty() && !m_external) {
+    if (m_touches.empty()) {
         setState(State::possible);
         m_scale = 1;
     }
@@ -42,7 +42,7 @@ void PinchGestureRecognizer::touchBegan(Touch& touch) {
         return;
     }
     // Fingers beyond a pinch's two, and fingers after it has ended, belong to the view controller.
-    if (state() != State::possible || m_external) {
+    if (state() != State::possible) {
         return;
     }
     m_touches.push_back(&touch);
@@ -104,29 +104,6 @@ bool PinchGestureRecognizer::claims(const Touch& touch) const {
     const bool recognised = state() == State::began || state() == State::changed ||
                             state() == State::ended || state() == State::cancelled;
     return recognised && tracks(touch);
-}
-
-void PinchGestureRecognizer::beginExternal(float scale) {
-    if (!m_touches.empty() || m_external || !std::isfinite(scale)) {
-        return;
-    }
-    m_external = true;
-    report(State::began, scale);
-}
-
-void PinchGestureRecognizer::changeExternal(float scale) {
-    if (m_external && std::isfinite(scale)) {
-        report(State::changed, scale);
-    }
-}
-
-void PinchGestureRecognizer::endExternal() {
-    if (m_external) {
-        m_external = false;
-        report(State::ended, m_scale);
-        setState(State::possible);
-        m_scale = 1;
-    }
 }
 
 }  // namespace ui

@@ -58,12 +58,6 @@ public:
     void touchCancelled(Touch& touch) override;
     bool claims(const Touch& touch) const override;
 
-    // A pinch that does not come from fingers (a mouse wheel, a touchpad): begin, change and end
-    // report through the same action. Ignored while fingers are pinching.
-    void beginExternal(float scale);
-    void changeExternal(float scale);
-    void endExternal();
-
     // Reports a state and scale to the action; for tests of the action alone.
     void report(State state, float scale);
 
@@ -77,7 +71,6 @@ private:
     std::vector<Touch*> m_touches;
     float m_startDistance = 0;
     float m_scale = 1;
-    bool m_external = false;
 };
 
 }  // namespace ui

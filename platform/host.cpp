@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -45,7 +46,7 @@ void Host::fingerCancel(int finger) {
 int Host::touchFinger(std::int64_t platformId) {
     // Platforms hand out large or negative ids; the low bits tell apart the fingers on a screen
     // and keep clear of the mouse's fingers below kFirstTouchFinger.
-    return MouseFingers::kFirstTouchFinger + static_cast<int>(platformId & 0x3fffffff);
+    return Mouse::kFirstTouchFinger + static_cast<int>(platformId & 0x3fffffff);
 }
 
 void Host::mouseButton(MouseButton button, bool down, Point screen) {
@@ -57,23 +58,30 @@ void Host::mouseButton(MouseButton button, bool down, Point screen) {
 }
 
 void Host::mouseMove(Point screen) {
-    m_mouse.moveTo(screen);
+    const std::optional<Mouse::Drag> drag = m_mouse.moveTo(screen);
+    // The question takes every touch, the mouse's drag too.
+    if (drag && m_input.pan && m_application.visibleAlert() == nullptr) {
+        m_input.pan(drag->from, drag->to);
+    }
 }
 
 void Host::mouseWheel(float notches, Point screen) {
     const int steps = m_mouse.wheelSteps(notches);
     for (int step = 0; step < std::abs(steps); ++step) {
-        const float scale = steps > 0 ? MouseFingers::kZoomIn : MouseFingers::kZoomOut;
-        if (m_input.zoomAbout) {
-            m_input.zoomAbout(scale, screen);
-        } else {
-            m_mouse.pinch(scale);
-        }
+        zoom(steps > 0 ? Mouse::kZoomIn : Mouse::kZoomOut, screen);
     }
 }
 
 void Host::touchpadPinch(float scale) {
-    m_mouse.pinch(scale);
+    zoom(scale, std::nullopt);
+}
+
+void Host::zoom(float scale, std::optional<Point> screen) {
+    if (!m_input.zoom || !std::isfinite(scale) || !(scale > 0) || m_application.touchCount() > 0 ||
+        m_application.visibleAlert() != nullptr) {
+        return;
+    }
+    m_input.zoom(scale, screen);
 }
 
 void Host::mouseCancel() {
@@ -86,7 +94,7 @@ bool Host::isMouseDown(MouseButton button) const {
 
 bool Host::key(const Key& key, bool repeated) {
     // A command in the middle of a stroke or a pan would cut it in two.
-    if (m_application.touchCount() > 0 || !m_input.key) {
+    if (m_application.touchCount() > 0 || m_mouse.isRightDown() || !m_input.key) {
         return false;
     }
     return m_input.key(key, repeated);

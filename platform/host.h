@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -41,9 +42,11 @@ public:
         // A key press (repeated: the key is held and the keyboard repeats it); returns whether
         // the program took the key, so a backend leaves the others to its platform.
         std::function<bool(const Key& key, bool repeated)> key;
-        // One zoom step by the factor about a point on screen, which stays where it is. Without
-        // it the wheel zooms about the artwork's centre like a pinch.
-        std::function<void(float scale, Point screen)> zoomAbout;
+        // Zooms by the factor about a point on screen, which stays where it is, or without one
+        // about the artwork's centre.
+        std::function<void(float scale, std::optional<Point> screen)> zoom;
+        // Moves the artwork by the distance the pointer moved on screen.
+        std::function<void(Point from, Point to)> pan;
     };
 
     explicit Host(Application& application);
@@ -62,14 +65,16 @@ public:
     // Our finger id for a touch the platform names: an SDL finger id, a DOM Touch.identifier.
     static int touchFinger(std::int64_t platformId);
 
-    // The mouse as fingers (see MouseFingers): the left button paints and presses, the right
-    // one only pans.
+    // The mouse (see Mouse): the left button is a finger that paints and presses, the right
+    // one only drags the artwork.
     void mouseButton(MouseButton button, bool down, Point screen);
     void mouseMove(Point screen);
     // Notches up (positive) zoom in, in equal steps about the pointer.
     void mouseWheel(float notches, Point screen);
-    void touchpadPinch(float scale);  // one whole pinch by this factor
-    void mouseCancel();               // the window lost the pointer: release what is held
+    // One whole pinch by this factor, about the artwork's centre; a factor that is no zoom (0,
+    // negative, not finite) does nothing.
+    void touchpadPinch(float scale);
+    void mouseCancel();  // the window lost the pointer: release what is held
     bool isMouseDown(MouseButton button) const;
 
     // A key press; ignored while a finger or a mouse button is down. Returns whether the
@@ -98,8 +103,12 @@ public:
     void setNeedsDisplay();
 
 private:
+    // A zoom from the wheel or the touchpad: not while a finger is down (a stroke or a pinch
+    // goes on) or the question is shown.
+    void zoom(float scale, std::optional<Point> screen);
+
     Application& m_application;
-    MouseFingers m_mouse;
+    Mouse m_mouse;
     Input m_input;
     Chore m_chore;
     bool m_quitRequested = false;

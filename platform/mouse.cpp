@@ -7,19 +7,7 @@
 
 namespace ui {
 
-namespace {
-
-std::array<Application::TouchPoint, 3> panFingersAt(Point screen) {
-    std::array<Application::TouchPoint, 3> points{};
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        points[i] = {MouseFingers::kPanFingers[i], screen};
-    }
-    return points;
-}
-
-}  // namespace
-
-void MouseFingers::leftButton(bool down, Point screen) {
+void Mouse::leftButton(bool down, Point screen) {
     if (down && !m_leftDown) {
         m_leftDown = true;
         m_application.touchDown(kMouseFinger, screen);
@@ -29,37 +17,35 @@ void MouseFingers::leftButton(bool down, Point screen) {
     }
 }
 
-void MouseFingers::rightButton(bool down, Point screen) {
-    if (down && !m_rightDown) {
-        m_rightDown = true;
-        m_application.touchesDownOnRootView(panFingersAt(screen));
-    } else if (!down && m_rightDown) {
-        m_rightDown = false;
-        m_application.touchesUp(kPanFingers);
+void Mouse::rightButton(bool down, Point screen) {
+    if (down && !m_dragFrom) {
+        m_dragFrom = screen;
+    } else if (!down) {
+        m_dragFrom.reset();
     }
 }
 
-void MouseFingers::moveTo(Point screen) {
+std::optional<Mouse::Drag> Mouse::moveTo(Point screen) {
     if (m_leftDown) {
         m_application.touchMove(kMouseFinger, screen);
     }
-    if (m_rightDown) {
-        m_application.touchesMove(panFingersAt(screen));
+    if (!m_dragFrom) {
+        return std::nullopt;
     }
+    const Drag drag{*m_dragFrom, screen};
+    m_dragFrom = screen;
+    return drag;
 }
 
-void MouseFingers::cancel() {
+void Mouse::cancel() {
     if (m_leftDown) {
         m_leftDown = false;
         m_application.touchCancel(kMouseFinger);
     }
-    if (m_rightDown) {
-        m_rightDown = false;
-        m_application.touchesCancel(kPanFingers);
-    }
+    m_dragFrom.reset();
 }
 
-int MouseFingers::wheelSteps(float notches) {
+int Mouse::wheelSteps(float notches) {
     if (!std::isfinite(notches)) {
         return 0;
     }
@@ -68,15 +54,6 @@ int MouseFingers::wheelSteps(float notches) {
     const float steps = std::trunc(turned);
     m_wheelLeft = turned - steps;
     return static_cast<int>(steps);
-}
-
-void MouseFingers::pinch(float scale) {
-    if (!std::isfinite(scale) || scale <= 0) {
-        return;
-    }
-    m_application.pinchBegin(1.0f);
-    m_application.pinchChange(scale);
-    m_application.pinchEnd();
 }
 
 }  // namespace ui

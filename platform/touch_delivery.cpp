@@ -141,25 +141,18 @@ void Application::removeRecord(const Touch* touch) {
     std::erase_if(m_touches, [&](const TouchRecord& r) { return r.touch.get() == touch; });
 }
 
-void Application::addTouch(const TouchPoint& point, Landing landing) {
+void Application::addTouch(const TouchPoint& point) {
     TouchRecord record;
     if (!m_alerts.empty()) {
         record.touch = std::make_unique<Touch>(point.finger, nullptr, point.screen);
-        if (landing == Landing::hitTest) {
-            record.owner = Owner::alert;
-            m_alerts.front()->touchBegan(point.finger, point.screen);
-        }
+        record.owner = Owner::alert;
+        m_alerts.front()->touchBegan(point.finger, point.screen);
         m_touches.push_back(std::move(record));
         return;
     }
-    View* hit = nullptr;
-    if (landing == Landing::hitTest) {
-        hit = hitTest(point.screen);
-    } else if (m_keyWindow != nullptr && !m_keyWindow->subviews().empty()) {
-        hit = m_keyWindow->subviews().front();
-    }
+    View* hit = hitTest(point.screen);
     record.touch = std::make_unique<Touch>(point.finger, hit, point.screen);
-    if (hit != nullptr && hit->handlesOwnTouches() && landing == Landing::hitTest) {
+    if (hit != nullptr && hit->handlesOwnTouches()) {
         record.owner = Owner::control;
     } else {
         // The responder chain: the nearest view up the tree that a controller owns.
@@ -180,14 +173,6 @@ void Application::addTouch(const TouchPoint& point, Landing landing) {
 }
 
 void Application::touchesDown(std::span<const TouchPoint> points) {
-    landTouches(points, Landing::hitTest);
-}
-
-void Application::touchesDownOnRootView(std::span<const TouchPoint> points) {
-    landTouches(points, Landing::rootView);
-}
-
-void Application::landTouches(std::span<const TouchPoint> points, Landing landing) {
     // A finger listed twice goes down once, where it is listed first: a second record of the
     // same finger could never be lifted.
     std::vector<TouchPoint> fingers;
@@ -204,7 +189,7 @@ void Application::landTouches(std::span<const TouchPoint> points, Landing landin
     }
     std::vector<Touch*> added;
     for (const TouchPoint& point : fingers) {
-        addTouch(point, landing);
+        addTouch(point);
         TouchRecord& record = m_touches.back();
         if (record.owner == Owner::controller) {
             added.push_back(record.touch.get());
@@ -348,40 +333,6 @@ void Application::cancelControllerTouches() {
         if (record.owner == Owner::controller) {
             record.owner = Owner::nobody;
         }
-    }
-}
-
-// --- Pinch from a wheel or touchpad ----------------------------------------------------------
-
-PinchGestureRecognizer* Application::externalPinchRecognizer() const {
-    if (m_keyWindow == nullptr) {
-        return nullptr;
-    }
-    for (View* root : m_keyWindow->subviews()) {
-        for (const auto& recognizer : root->gestureRecognizers()) {
-            if (auto* pinch = dynamic_cast<PinchGestureRecognizer*>(recognizer.get())) {
-                return pinch;
-            }
-        }
-    }
-    return nullptr;
-}
-
-void Application::pinchBegin(float scale) {
-    if (auto* pinch = externalPinchRecognizer(); pinch != nullptr && m_alerts.empty()) {
-        pinch->beginExternal(scale);
-    }
-}
-
-void Application::pinchChange(float scale) {
-    if (auto* pinch = externalPinchRecognizer(); pinch != nullptr && m_alerts.empty()) {
-        pinch->changeExternal(scale);
-    }
-}
-
-void Application::pinchEnd() {
-    if (auto* pinch = externalPinchRecognizer()) {
-        pinch->endExternal();
     }
 }
 

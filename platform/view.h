@@ -21,14 +21,14 @@ class ViewController;
 // shows while a transition moves the view towards its model state. Every change that alters the
 // picture is reported to the damage listener at the root of the tree.
 //
-// The artwork is thousands of views, so a view keeps only what drawing needs; the rest (name,
-// controller, gesture recognisers, listener) lives apart, made when first set.
+// A view keeps only what drawing needs; the rest (name, controller, gesture recognisers,
+// listener) lives apart, made when first set.
 class View {
 public:
     // Alpha below which a view counts as invisible to touches.
     static constexpr float kMinimumTouchAlpha = 0.01f;
     // What the renderer draws for a view besides its background, told without a type test.
-    enum class Kind : std::uint8_t { plain, image, button, toolbar };
+    enum class Kind : std::uint8_t { plain, image, button, toolbar, grid };
 
     explicit View(Rect frame) : View(frame, Kind::plain) {}
     virtual ~View();

@@ -24,7 +24,6 @@ public:
     virtual void touchesMoved(const TouchSet&, const Event&) {}
     virtual void touchesEnded(const TouchSet&, const Event&) {}
     virtual void touchesCancelled(const TouchSet&, const Event&) {}
-    virtual void didReceiveMemoryWarning() {}
 
 private:
     std::unique_ptr<View> m_view;

@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/grid_view.h"
 #include "platform/window.h"
 #include "render/canvas.h"
 #include "render/region.h"
@@ -132,6 +133,8 @@ void drawOwn(Framebuffer& fb, const ui::View& view, const Mapping& m, DeviceRect
         case ui::View::Kind::toolbar:
             drawToolbarItems(fb, static_cast<const ui::Toolbar&>(view), m, opacity);
             break;
+        case ui::View::Kind::grid:
+            break;  // the cells are drawn after the view's own picture, see drawCells
     }
 }
 
@@ -227,6 +230,28 @@ void opaqueSubviews(const ui::View& view, const Mapping& m, float opacity, doubl
     }
 }
 
+// A cell of a grid view, drawn as a view with the cell's frame and colour, one that is not
+// scaled and has no subviews, would draw itself.
+void drawCells(Pass& pass, const ui::GridView& grid, const Mapping& m, float opacity) {
+    const std::span<const ui::Color> cells = grid.cells();
+    for (int index = 0; index < static_cast<int>(cells.size()); ++index) {
+        const ui::Rect frame = grid.cellFrame(index);
+        const DeviceRect bounds = m.map(frame);
+        const PixelRect box = pass.touched(bounds);
+        if (box.isEmpty() || !pass.touchesTiles(box)) {
+            continue;
+        }
+        const Rgba color = displayColor(cells[static_cast<std::size_t>(index)]);
+        if (color.a == 0) {
+            continue;
+        }
+        pass.forEachMeeting(box, [&](const PixelRect& rect) {
+            pass.fb.clip = rect;
+            fillRect(pass.fb, bounds, color, opacity);
+        });
+    }
+}
+
 void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float parentOpacity) {
     const ui::ViewState state = view.presentation(pass.time);
     const float opacity = parentOpacity * state.alpha;
@@ -261,6 +286,9 @@ void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float par
                 drawOwn(pass.fb, view, m, bounds, background, opacity);
             }
         });
+    }
+    if (view.kind() == ui::View::Kind::grid) {
+        drawCells(pass, static_cast<const ui::GridView&>(view), m, opacity);
     }
     for (const auto& child : view.subviews()) {
         drawView(pass, *child, m, opacity);

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "controller/palette.h"
 #include "platform/image.h"
 #include "render/canvas.h"
 #include "render/framebuffer.h"
 #include "render/png.h"
+#include "screens/painting/palette.h"
 #include "tools/icon_pictures.h"
 
 namespace {
@@ -132,11 +132,11 @@ Framebuffer optionButton(Glyph glyph) {
 // Entry (row, column) of the palette table fills the 20 x 20 square at (20 column, 20 row).
 Framebuffer palettePicture() {
     constexpr int square = 20;
-    Framebuffer picture = blank(vorlane::paletteColumns * square, vorlane::paletteRows * square);
-    for (int row = 0; row < vorlane::paletteRows; ++row) {
-        for (int column = 0; column < vorlane::paletteColumns; ++column) {
-            const vorlane::PaletteEntry entry =
-                vorlane::paletteTable[row * vorlane::paletteColumns + column];
+    Framebuffer picture = blank(painting::paletteColumns * square, painting::paletteRows * square);
+    for (int row = 0; row < painting::paletteRows; ++row) {
+        for (int column = 0; column < painting::paletteColumns; ++column) {
+            const painting::PaletteEntry entry =
+                painting::paletteTable[row * painting::paletteColumns + column];
             fill(picture, column * square, row * square, square, square,
                  {entry.red, entry.green, entry.blue, 255});
         }
@@ -178,7 +178,7 @@ Framebuffer webIcon(int size) {
     constexpr int strokeEntries[] = {128, 129, 130, 131, 133, 134, 136, 137};
     constexpr int wave[] = {0, -2, -3, -2, 0, 2, 3, 2};
     for (int i = 0; i < 8; ++i) {
-        const vorlane::PaletteEntry entry = vorlane::paletteTable[strokeEntries[i]];
+        const painting::PaletteEntry entry = painting::paletteTable[strokeEntries[i]];
         fill(icon, 15 + i * 5, 46 + wave[i], 5, 5, {entry.red, entry.green, entry.blue, 255});
     }
     drawGlyph(icon, icons::pinsel, 11, 7, 2);

@@ -1,6 +1,6 @@
 // The desktop backend (SDL2): the program in a window.
-//  [x] Mouse: the left button paints and presses, the right button pans, the wheel zooms about
-//      the pointer (as fingers, Host).
+//  [x] Mouse: the left button paints and presses, the right button drags the artwork, the wheel
+//      zooms about the pointer (Host).
 //  [x] Touch screen: SDL's fingers, each its own finger.
 //  [x] Touchpad pinch: SDL's two-finger gesture zooms.
 //  [x] Frames: only what changed is drawn, straight into the window surface, and only that is
@@ -22,6 +22,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/host.h"
 #include "render/canvas.h"
@@ -511,6 +515,11 @@ std::unique_ptr<Window> Window::open(int scale, const std::string& title, std::s
 }
 
 void Window::run(ui::Host& host, const render::Painter& painter) {
+#ifdef __GLIBC__
+    // What starting up freed (the pictures decoded, the document read) goes back to the
+    // system, instead of staying resident while the window is open.
+    malloc_trim(0);
+#endif
     m_loop->run(host, painter);
     host.flush();
 }

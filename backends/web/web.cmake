@@ -21,13 +21,13 @@ vorlane_include_folder(WEB_INCLUDE backends/web)
 target_include_directories(vorlane_web PUBLIC ${WEB_INCLUDE})
 target_link_libraries(vorlane_web PUBLIC vorlane_platform vorlane_render)
 
-add_executable(vorlane app/main.cpp)
+add_executable(vorlane app/main_web.cpp)
 target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web)
 set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VORLANE_WEB_DIR})
 
 # Speed where a frame or an event waits: drawing, the painting program, the ui layer (a whole-grid
 # fill reports 2400 changed cells through it) and the page.
-foreach(target vorlane_render vorlane_program vorlane_platform vorlane_web vorlane)
+foreach(target vorlane_render vorlane_artwork vorlane_painting vorlane_platform vorlane_web vorlane)
   target_compile_options(${target} PRIVATE -O2)
 endforeach()
 # The document, saved after each change, PNG's building blocks under it, and the pictures, read
@@ -41,7 +41,8 @@ set_source_files_properties(platform/image.cpp TARGET_DIRECTORY vorlane_platform
 target_compile_options(vorlane_app PRIVATE -Oz)
 # Optimised across our libraries at link time: smaller, as what no one calls goes and small
 # functions are inlined across files.
-foreach(target vorlane_png vorlane_platform vorlane_render vorlane_program vorlane_document
+foreach(target vorlane_png vorlane_platform vorlane_render vorlane_artwork vorlane_painting
+               vorlane_document
                vorlane_app vorlane_web vorlane)
   target_compile_options(${target} PRIVATE -flto)
 endforeach()
@@ -76,7 +77,7 @@ if(NOT VORLANE_PYFTSUBSET)
   message(FATAL_ERROR "pyftsubset is missing: install the Debian package fonttools")
 endif()
 file(GLOB VORLANE_TEXT_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/controller/*.cpp ${CMAKE_SOURCE_DIR}/controller/*.h
+  ${CMAKE_SOURCE_DIR}/screens/painting/*.cpp ${CMAKE_SOURCE_DIR}/screens/painting/*.h
   ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
 set(VORLANE_FONT_TEXT ${CMAKE_BINARY_DIR}/web-fonts/text.txt)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-fonts/fonts)

@@ -73,12 +73,12 @@ class DocumentKeeperTest : public testing::Test {
 protected:
     DocumentKeeperTest() { fake.clock = &program.clock; }
 
-    vorlaneViewController& vc() { return program.controller(); }
+    painting::PaintingScreen& vc() { return program.screen(); }
 
     // The keeper, made once the fake store holds what the test wants, and given the host's chore.
     DocumentKeeper& keeper() {
         if (!m_keeper) {
-            m_keeper.emplace(vc(), fake.store(), [this](const Notice& notice) {
+            m_keeper.emplace(program.artwork(), fake.store(), [this](const Notice& notice) {
                 reports.push_back(notice.line);
                 kinds.push_back(notice.kind);
             });
@@ -130,8 +130,8 @@ TEST_F(DocumentKeeperTest, TheStoredDocumentIsShownAtStartAsNoChangeAndNoUndoSte
     const std::vector<ui::Color> stored = pattern(0.25f);
     fake.stored = document::encode(stored);
     ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
-    EXPECT_EQ(vc().artwork(), stored);
-    EXPECT_TRUE(vc().back.empty());
+    EXPECT_EQ(vc().artwork().copyOfCells(), stored);
+    EXPECT_TRUE(vc().artwork().snapshot().empty());
     program.wait(3);
     EXPECT_TRUE(fake.writes.empty()) << "what is stored was written again";
     EXPECT_TRUE(keeper().isSaved());
@@ -150,7 +150,7 @@ TEST_F(DocumentKeeperTest, AChangeIsSavedOnceAfterAQuietMomentFromTheRunLoopOnly
     EXPECT_TRUE(fake.writes.empty()) << "written before the change had a quiet moment";
     program.wait(4 * kFrame);
     ASSERT_EQ(fake.writes.size(), 1u);
-    EXPECT_EQ(decodeLastWrite(), vc().artwork());
+    EXPECT_EQ(decodeLastWrite(), vc().artwork().copyOfCells());
     program.wait(3);
     EXPECT_EQ(fake.writes.size(), 1u) << "written again without a change";
     EXPECT_EQ(fake.writesDuringInput, 0);
@@ -178,7 +178,7 @@ TEST_F(DocumentKeeperTest, PaintingWithoutAPauseIsSavedWithinLongestOfEachChange
         }
         EXPECT_TRUE(saved) << "the change at " << changeTimes[change] << " s waited too long";
     }
-    EXPECT_EQ(decodeLastWrite(), vc().artwork());
+    EXPECT_EQ(decodeLastWrite(), vc().artwork().copyOfCells());
     EXPECT_EQ(fake.writesDuringInput, 0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(DocumentKeeperTest, ChangesDuringAWriteAreSavedAfterIt) {
     fake.release();
     program.wait(1);
     ASSERT_EQ(fake.writes.size(), 2u);
-    EXPECT_EQ(decodeLastWrite(), vc().artwork());
+    EXPECT_EQ(decodeLastWrite(), vc().artwork().copyOfCells());
     EXPECT_TRUE(keeper().isSaved());
 }
 
@@ -209,7 +209,8 @@ TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterTheNextCh
     EXPECT_EQ(reports[0],
               "cannot save the artwork in test.png: Permission denied; painting goes on, and "
               "saving is tried again after the next change");
-    EXPECT_FALSE(vc().artwork()[1 + 1 * 40] == ui::Color::clearColor()) << "the painting is gone";
+    EXPECT_FALSE(vc().artwork().cell(1 + 1 * 40) == ui::Color::clearColor())
+        << "the painting is gone";
 
     program.wait(3);
     EXPECT_EQ(fake.writes.size(), 1u) << "tried again without a change";
@@ -228,7 +229,7 @@ TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterTheNextCh
     EXPECT_EQ(kinds,
               (std::vector<Notice::Kind>{Notice::Kind::cannotSave, Notice::Kind::savedAgain}));
     EXPECT_TRUE(keeper().isSaved());
-    EXPECT_EQ(decodeLastWrite(), vc().artwork());
+    EXPECT_EQ(decodeLastWrite(), vc().artwork().copyOfCells());
 }
 
 TEST_F(DocumentKeeperTest, AtTheEndWhatIsUnsavedIsWrittenAtOnceAndWaitedFor) {
@@ -239,7 +240,7 @@ TEST_F(DocumentKeeperTest, AtTheEndWhatIsUnsavedIsWrittenAtOnceAndWaitedFor) {
     ASSERT_EQ(fake.writes.size(), 1u);
     EXPECT_EQ(fake.finishes, 1);
     EXPECT_TRUE(keeper().isSaved());
-    EXPECT_EQ(decodeLastWrite(), vc().artwork());
+    EXPECT_EQ(decodeLastWrite(), vc().artwork().copyOfCells());
     program.host().flush();
     EXPECT_EQ(fake.writes.size(), 1u) << "nothing was left to write";
 }
@@ -248,14 +249,14 @@ TEST_F(DocumentKeeperTest, SaveNowWritesAtOnceAndExportCopyWritesTheEnlargedCopy
     ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     EXPECT_TRUE(keeper().saveNow());
     ASSERT_EQ(fake.writes.size(), 1u);
-    EXPECT_EQ(decodeLastWrite(), vc().artwork());
+    EXPECT_EQ(decodeLastWrite(), vc().artwork().copyOfCells());
 
     tapCell(7, 7);
     EXPECT_EQ(keeper().exportCopy(), "/pictures/test-x8.png");
     ASSERT_EQ(fake.copies.size(), 1u);
     const document::Result copy = document::decode(fake.copies[0]);
     ASSERT_TRUE(copy.ok()) << copy.error;
-    EXPECT_EQ(copy.cells, vc().artwork());
+    EXPECT_EQ(copy.cells, vc().artwork().copyOfCells());
     // Width and height in the header: 320 x 480.
     const Bytes& png = fake.copies[0];
     EXPECT_EQ((png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19]), 320);
@@ -268,17 +269,17 @@ TEST_F(DocumentKeeperTest, OpeningIsOneUndoableStepAndIsSavedLikeAnyChange) {
     tapCell(1, 1);
     tapCell(2, 2);
     program.wait(1);
-    const std::vector<ui::Color> painted = vc().artwork();
+    const std::vector<ui::Color> painted = vc().artwork().copyOfCells();
     const std::vector<ui::Color> other = pattern(0.75f);
 
     ASSERT_TRUE(keeper().open(document::encode(other), "other.png"));
-    EXPECT_EQ(vc().artwork(), other);
-    EXPECT_EQ(vc().back, painted);
+    EXPECT_EQ(vc().artwork().copyOfCells(), other);
+    EXPECT_EQ(vc().artwork().snapshot(), painted);
     program.wait(1);
     EXPECT_EQ(decodeLastWrite(), other);
 
     undo();
-    EXPECT_EQ(vc().artwork(), painted);
+    EXPECT_EQ(vc().artwork().copyOfCells(), painted);
     program.wait(1);
     EXPECT_EQ(decodeLastWrite(), painted);
     EXPECT_TRUE(reports.empty());
@@ -289,15 +290,15 @@ TEST_F(DocumentKeeperTest, ABadFileChangesNothingAndSaysWhyNamingIt) {
     tapCell(1, 1);
     tapCell(2, 2);
     program.wait(1);
-    const std::vector<ui::Color> painted = vc().artwork();
-    const std::vector<ui::Color> snapshot = vc().back;
+    const std::vector<ui::Color> painted = vc().artwork().copyOfCells();
+    const std::vector<ui::Color> snapshot = vc().artwork().snapshot();
     const std::size_t writes = fake.writes.size();
 
     const Bytes notPng = {'h', 'e', 'l', 'l', 'o'};
     EXPECT_FALSE(keeper().open(notPng, "/home/x/hello.png"));
     EXPECT_EQ(reports, std::vector<std::string>{"cannot open /home/x/hello.png: not a PNG file"});
-    EXPECT_EQ(vc().artwork(), painted);
-    EXPECT_EQ(vc().back, snapshot);
+    EXPECT_EQ(vc().artwork().copyOfCells(), painted);
+    EXPECT_EQ(vc().artwork().snapshot(), snapshot);
     program.wait(1);
     EXPECT_EQ(fake.writes.size(), writes);
 }
@@ -323,15 +324,15 @@ TEST_F(DocumentKeeperTest, AStoredDocumentThatCannotBeOpenedIsReportedAndChanges
         store.readError = c.readError;
         std::vector<std::string> lines;
         std::vector<Notice::Kind> kinds;
-        DocumentKeeper keeper(fresh.controller(), store.store(), [&](const Notice& notice) {
+        DocumentKeeper keeper(fresh.artwork(), store.store(), [&](const Notice& notice) {
             lines.push_back(notice.line);
             kinds.push_back(notice.kind);
         });
-        const std::vector<ui::Color> start = fresh.controller().artwork();
+        const std::vector<ui::Color> start = fresh.artwork().copyOfCells();
         EXPECT_EQ(keeper.restore(), c.restored);
         EXPECT_EQ(lines, std::vector<std::string>{c.report});
         EXPECT_EQ(kinds, std::vector<Notice::Kind>{c.kind});
-        EXPECT_EQ(fresh.controller().artwork(), start);
+        EXPECT_EQ(fresh.artwork().copyOfCells(), start);
         EXPECT_TRUE(store.writes.empty());
     }
 }

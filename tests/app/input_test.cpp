@@ -29,13 +29,13 @@ protected:
     bool press(const char* name, bool repeated = false) {
         return program.host().key(key(name), repeated);
     }
-    float zoom() { return vc().canvas->transform().sx; }
-    ui::Point centre() { return vc().canvas->center(); }
+    float zoom() { return vc().canvas().transform().sx; }
+    ui::Point centre() { return vc().canvas().center(); }
     // Shows the new-artwork question, as the rubber row's button does.
     void askQuestion() {
         program.tapItem(2);
         program.wait(0.3);
-        program.tapButton(vc().icon_erase_all);
+        program.tapButton(vc().optionButton("icon_erase_all"));
         ASSERT_NE(program.application.visibleAlert(), nullptr);
     }
 
@@ -56,24 +56,24 @@ TEST_F(InputTest, KeysWaitWhileAFingerOrAMouseButtonIsDown) {
     program.host().mouseButton(ui::Host::MouseButton::left, true, {10, 10});
     EXPECT_FALSE(press("right"));
     program.host().mouseButton(ui::Host::MouseButton::left, false, {10, 10});
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kDraw);
+    EXPECT_EQ(vc().tool(), painting::Tool::draw);
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(zoom(), 7.0f);
     EXPECT_TRUE(centre() == (ui::Point{160, 225}));
 
     EXPECT_TRUE(press("p"));
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kColorPicker);
+    EXPECT_EQ(vc().tool(), painting::Tool::colorPicker);
 }
 
 TEST_F(InputTest, WhileTheQuestionIsShownOnlyItsAnswersAndTheExtrasAct) {
     program.tapCell(5, 5);
     askQuestion();
-    const int mode = vc().paintMode;
+    const painting::Tool mode = vc().tool();
     for (const char* name : {"b", "p", "ctrl+z", "+", "left", "1"}) {
         EXPECT_TRUE(press(name)) << name;  // taken, as a tap on the toolbar is, and nothing done
     }
     program.wait(0.6);
-    EXPECT_EQ(vc().paintMode, mode);
+    EXPECT_EQ(vc().tool(), mode);
     EXPECT_EQ(zoom(), 7.0f);
     EXPECT_TRUE(centre() == (ui::Point{160, 225}));
     EXPECT_TRUE(program.cell(5, 5) == kStartColor);
@@ -83,7 +83,7 @@ TEST_F(InputTest, WhileTheQuestionIsShownOnlyItsAnswersAndTheExtrasAct) {
 
     EXPECT_TRUE(press("escape"));  // "Abbrechen"
     EXPECT_EQ(program.application.visibleAlert(), nullptr);
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kDraw);
+    EXPECT_EQ(vc().tool(), painting::Tool::draw);
     EXPECT_TRUE(program.cell(5, 5) == kStartColor);
 
     program.host().touchpadPinch(2);
@@ -102,15 +102,15 @@ TEST_F(InputTest, EscapeAndReturnWithoutAQuestionAreLeftToTheBackend) {
     EXPECT_FALSE(press("return"));
     EXPECT_FALSE(press("x"));
     program.wait(0.3);
-    EXPECT_EQ(vc().icon_line->alpha(), 1.0f);  // the draw row is still open
+    EXPECT_EQ(vc().optionButton("icon_line")->alpha(), 1.0f);  // the draw row is still open
 }
 
 TEST_F(InputTest, AHeldToolKeyActsOnceAndAHeldArrowKeepsMoving) {
     EXPECT_TRUE(press("p"));
     EXPECT_TRUE(press("p", true));
     program.wait(0.3);
-    EXPECT_EQ(vc().colorPicker->alpha(), 1.0f);
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kColorPicker);
+    EXPECT_EQ(vc().colorPicker().alpha(), 1.0f);
+    EXPECT_EQ(vc().tool(), painting::Tool::colorPicker);
     EXPECT_TRUE(press("right"));
     EXPECT_TRUE(press("right", true));
     EXPECT_TRUE(press("+", true));
@@ -121,7 +121,7 @@ TEST_F(InputTest, AHeldToolKeyActsOnceAndAHeldArrowKeepsMoving) {
 TEST_F(InputTest, PlusAndMinusArePinchStepsAboutTheCentre) {
     EXPECT_TRUE(press("+"));
     EXPECT_EQ(zoom(), 7.0f * 1.25f);
-    EXPECT_EQ(vc().lastScale, 1.0);  // the pinch ended
+    EXPECT_EQ(vc().lastPinchScale(), 1.0);  // the pinch ended
     EXPECT_TRUE(centre() == (ui::Point{160, 225}));
     EXPECT_TRUE(press("-"));
     EXPECT_EQ(zoom(), 7.0f);
@@ -150,7 +150,7 @@ TEST_F(InputTest, ArrowsMoveTheArtworkByOneCellAndLeaveTheRowAndTheUndoSnapshotA
     EXPECT_TRUE(press("left"));
     EXPECT_TRUE(centre() == (ui::Point{160 - 8.75f, 225}));
     program.wait(0.3);
-    EXPECT_EQ(vc().icon_line->alpha(), 1.0f);
+    EXPECT_EQ(vc().optionButton("icon_line")->alpha(), 1.0f);
     EXPECT_TRUE(press("ctrl+z"));
     EXPECT_TRUE(program.cell(3, 3) == ui::Color::clearColor());
 }
@@ -165,7 +165,7 @@ TEST_F(InputTest, KeysBeyondTheScreenCallTheExtrasOrAreLeftToTheBackend) {
     EXPECT_EQ(exports, 1);
 
     TestProgram browser;  // keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E
-    connectInput(browser.host(), browser.controller(), {});
+    connectInput(browser.host(), browser.screen(), {});
     for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e"}) {
         EXPECT_FALSE(browser.host().key(key(name))) << name;
     }
@@ -218,11 +218,11 @@ TEST_F(InputTest, TheWheelKeepsThePointUnderThePointerWhereItIs) {
     };
     for (const Turn turn : {Turn{{100, 300}, 1}, Turn{{20, 40}, 2}, Turn{{300, 465}, -1},
                             Turn{{160, 225}, -2}, Turn{{231.5f, 17.25f}, 1}}) {
-        const ui::Point anchor = vc().canvas->convertFromWindow(turn.pointer);
+        const ui::Point anchor = vc().canvas().convertFromWindow(turn.pointer);
         const float before = zoom();
         program.host().mouseWheel(turn.notches, turn.pointer);
         EXPECT_NE(zoom(), before);
-        const ui::Point after = vc().canvas->convertToWindow(anchor);
+        const ui::Point after = vc().canvas().convertToWindow(anchor);
         EXPECT_NEAR(after.x, turn.pointer.x, 1e-3) << turn.pointer.x << ", " << turn.pointer.y;
         EXPECT_NEAR(after.y, turn.pointer.y, 1e-3) << turn.pointer.x << ", " << turn.pointer.y;
     }
@@ -234,7 +234,7 @@ TEST_F(InputTest, TheWheelKeepsTheUndoSnapshotAndTheOpenRow) {
     program.wait(0.3);
     program.host().mouseWheel(1, {100, 100});
     program.wait(0.3);
-    EXPECT_EQ(vc().icon_3d->alpha(), 1.0f);
+    EXPECT_EQ(vc().optionButton("icon_3d")->alpha(), 1.0f);
     EXPECT_TRUE(press("ctrl+z"));
     EXPECT_TRUE(program.cell(3, 3) == ui::Color::clearColor());
 }

@@ -250,11 +250,11 @@ TEST_F(BevelTest, OneTapBevelsAndReturnsToFloodFill) {
     program.setCell(10, 10, kStartColor);
     program.setCell(20, 10, kX);
     choose3d();
-    ASSERT_EQ(vc().paintMode, vorlaneViewController::k3D);
-    ASSERT_EQ(vc().lastPaintMode, vorlaneViewController::kFloodFill);
+    ASSERT_EQ(vc().tool(), painting::Tool::bevel);
+    ASSERT_EQ(vc().previousTool(), painting::Tool::floodFill);
 
     tapCell({10, 10});
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kFloodFill);
+    EXPECT_EQ(vc().tool(), painting::Tool::floodFill);
 
     // The next tap is a flood fill in the drawing colour.
     tapCell({20, 10});
@@ -265,13 +265,13 @@ TEST_F(BevelTest, OneTapBevelsAndReturnsToFloodFill) {
 TEST_F(BevelTest, ChosenTwiceTheToolStays) {
     program.setCell(10, 10, kStartColor);
     program.setCell(20, 10, kStartColor);
-    vc().do_3d();
-    vc().do_3d();
+    vc().chooseBevel();
+    vc().chooseBevel();
 
     tapCell({10, 10});
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::k3D);
+    EXPECT_EQ(vc().tool(), painting::Tool::bevel);
     tapCell({20, 10});
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::k3D);
+    EXPECT_EQ(vc().tool(), painting::Tool::bevel);
 
     EXPECT_EQ(program.cell(10, 10), kStartShades.darker);
     EXPECT_EQ(program.cell(20, 10), kStartShades.darker);
@@ -283,18 +283,18 @@ TEST_F(BevelTest, EyedropperBeforeTheBevelActsInTheSameEvent) {
     program.setCell(10, 10, kOlive);
     chooseFloodFill();
     program.tapItem(7);
-    program.tapButton(vc().icon_3d);
+    program.tapButton(vc().optionButton("icon_3d"));
     program.wait(0.3);
-    ASSERT_EQ(vc().paintMode, vorlaneViewController::k3D);
-    ASSERT_EQ(vc().lastPaintMode, vorlaneViewController::kEyedropper);
+    ASSERT_EQ(vc().tool(), painting::Tool::bevel);
+    ASSERT_EQ(vc().previousTool(), painting::Tool::eyedropper);
 
     tapCell({10, 10});
 
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kEyedropper);
-    EXPECT_EQ(vc().currentColor, kOlive);
+    EXPECT_EQ(vc().tool(), painting::Tool::eyedropper);
+    EXPECT_EQ(vc().drawingColor(), kOlive);
     EXPECT_EQ(program.cell(10, 10), kOliveShades.darker);
     EXPECT_TRUE(noCellIsWhite());
-    EXPECT_EQ(vc().threads, 0);
+    EXPECT_EQ(vc().markingWalk().walkDepth(), 0);
 }
 
 }  // namespace

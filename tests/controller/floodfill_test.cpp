@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/flood_fill.h"
 #include "tests/controller/region_fixture.h"
 
 namespace region {
@@ -14,12 +15,12 @@ using FloodFillEmptyGrid = RegionTestWithParam<Cell>;
 
 TEST_P(FloodFillEmptyGrid, GivesEveryCellTheDrawingColor) {
     chooseFloodFill();
-    ASSERT_EQ(vc().paintMode, vorlaneViewController::kFloodFill);
+    ASSERT_EQ(vc().tool(), painting::Tool::floodFill);
 
     tapCell(GetParam());
 
     EXPECT_TRUE(artworkIs(std::vector<ui::Color>(kCells, kStartColor)));
-    EXPECT_EQ(vc().currentColor, kStartColor);
+    EXPECT_EQ(vc().drawingColor(), kStartColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(FloodFill, FloodFillEmptyGrid,
@@ -44,7 +45,7 @@ using FloodFillRegion = RegionTestWithParam<RegionCase>;
 TEST_P(FloodFillRegion, FillsExactlyTheConnectedCellsOfTheStartColor) {
     const RegionCase& c = GetParam();
     paint(c.colored, kX);
-    vc().currentColor = kY;
+    probe().drawingColor() = kY;
     std::vector<ui::Color> expected = artwork();
     for (const Cell cell : c.filled) {
         expected[indexOf(cell)] = kY;
@@ -100,7 +101,7 @@ TEST_P(FloodFillColorTest, StartsOnlyWhenTheDrawingColorDiffers) {
     paintAll(kZ);
     const std::vector<Cell> region = {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {6, 6}, {7, 6}};
     paint(region, c.region);
-    vc().currentColor = c.drawing;
+    probe().drawingColor() = c.drawing;
     std::vector<ui::Color> expected = artwork();
     if (c.fills) {
         for (const Cell cell : region) {
@@ -112,9 +113,9 @@ TEST_P(FloodFillColorTest, StartsOnlyWhenTheDrawingColorDiffers) {
     tapCell({6, 5});
 
     EXPECT_TRUE(artworkIs(expected));
-    ASSERT_TRUE(vc().tempColor.has_value());
-    EXPECT_EQ(*vc().tempColor, c.region);
-    EXPECT_EQ(vc().currentColor, c.drawing);
+    ASSERT_TRUE(vc().colorUnderFinger().has_value());
+    EXPECT_EQ(*vc().colorUnderFinger(), c.region);
+    EXPECT_EQ(vc().drawingColor(), c.drawing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,20 +145,16 @@ TEST_F(FloodFillWalk, FillsTheRegionOfTempColorAroundAHole) {
         expected[indexOf(cell)] = kY;
     }
     expected[indexOf({22, 32})] = kZ;
-    vc().tempColor = kX;
-    vc().currentColor = kY;
-
-    vc().thread_floodfill(24, 34);
+    // The region's colour and the drawing colour, as a touch on cell (24, 34) would give them.
+    artwork::floodFill(program.artwork(), artwork::Artwork::indexOf(24, 34), kX, kY);
 
     EXPECT_TRUE(artworkIs(expected));
 }
 
 TEST_F(FloodFillWalk, FillsAWholeGridFromTheLastCell) {
     paintAll(kX);
-    vc().tempColor = kX;
-    vc().currentColor = ui::Color::blackColor();
-
-    vc().thread_floodfill(39, 59);
+    artwork::floodFill(program.artwork(), artwork::Artwork::indexOf(39, 59), kX,
+                       ui::Color::blackColor());
 
     EXPECT_TRUE(artworkIs(std::vector<ui::Color>(kCells, ui::Color::blackColor())));
 }

@@ -24,19 +24,23 @@ std::string show(const ui::Rect& rect) {
 using GridAtStartUp = ScreenTest;
 
 TEST_F(GridAtStartUp, EveryCellIsClearAndFramedByItsIndex) {
-    EXPECT_EQ(vc().width, kColumns);
-    EXPECT_EQ(vc().height, kRows);
-    EXPECT_EQ(vc().scale, 1.0);
-    ASSERT_EQ(vc().pixel.size(), static_cast<std::size_t>(kCells));
+    const ui::GridView& grid = vc().canvas();
+    EXPECT_EQ(grid.columns(), kColumns);
+    EXPECT_EQ(grid.rows(), kRows);
+    EXPECT_EQ(painting::PaintingScreen::kCellSide, 1.0);
+    ASSERT_EQ(grid.cells().size(), static_cast<std::size_t>(kCells));
     for (int i = 0; i < kCells; ++i) {
-        const ui::ImageView& cell = *vc().pixel[static_cast<std::size_t>(i)];
         const ui::Rect expected{static_cast<float>(i % kColumns), static_cast<float>(i / kColumns),
                                 1, 1};
-        EXPECT_TRUE(cell.frame() == expected)
-            << "cell " << i << " has frame " << show(cell.frame());
-        EXPECT_EQ(cell.backgroundColor(), ui::Color::clearColor()) << "cell " << i;
-        EXPECT_FALSE(cell.isUserInteractionEnabled()) << "cell " << i << " takes touches";
+        EXPECT_TRUE(grid.cellFrame(i) == expected)
+            << "cell " << i << " has frame " << show(grid.cellFrame(i));
+        EXPECT_EQ(grid.cells()[static_cast<std::size_t>(i)], ui::Color::clearColor())
+            << "cell " << i;
     }
+    // A touch on a cell lands on the grid itself, whose touches the screen handles.
+    EXPECT_EQ(
+        program.application.keyWindow()->subviews().front()->hitTest(program.cellOnScreen(20, 30)),
+        &grid);
 }
 
 struct IndexCase {
@@ -50,12 +54,13 @@ void PrintTo(const IndexCase& c, std::ostream* out) {
 
 using CellIndex = ScreenTestWithParam<IndexCase>;
 
-// The cell of an index is the pixel entry and the canvas subview at that place.
+// The cell of an index is the artwork's cell of that index, shown at that place of the grid.
 TEST_P(CellIndex, NamesColumnAndRow) {
     const IndexCase& c = GetParam();
-    const ui::ImageView* cell = vc().pixel[static_cast<std::size_t>(c.index)];
-    EXPECT_TRUE(cell->frame() == c.frame) << "frame " << show(cell->frame());
-    EXPECT_EQ(vc().canvas->subviews()[static_cast<std::size_t>(c.index)].get(), cell);
+    const ui::Rect frame = vc().canvas().cellFrame(c.index);
+    EXPECT_TRUE(frame == c.frame) << "frame " << show(frame);
+    EXPECT_EQ(&vc().canvas().cells()[static_cast<std::size_t>(c.index)],
+              &vc().artwork().cell(c.index));
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, CellIndex,
@@ -66,19 +71,17 @@ INSTANTIATE_TEST_SUITE_P(Indices, CellIndex,
                                          IndexCase{2360, {0, 59, 1, 1}},
                                          IndexCase{2399, {39, 59, 1, 1}}));
 
-TEST_F(GridAtStartUp, CanvasHoldsExactlyTheCellsInIndexOrder) {
-    const auto& subviews = vc().canvas->subviews();
-    ASSERT_EQ(subviews.size(), static_cast<std::size_t>(kCells));
-    for (std::size_t i = 0; i < subviews.size(); ++i) {
-        EXPECT_EQ(subviews[i].get(), vc().pixel[i]) << "subview " << i + 1;
-    }
-    EXPECT_TRUE(vc().canvas->bounds() == (ui::Rect{0, 0, 40, 60}));
+TEST_F(GridAtStartUp, CanvasShowsExactlyTheArtworksCellsInIndexOrder) {
+    EXPECT_EQ(vc().canvas().cells().data(), vc().artwork().cells().data());
+    EXPECT_EQ(vc().canvas().cells().size(), static_cast<std::size_t>(kCells));
+    EXPECT_TRUE(vc().canvas().subviews().empty());
+    EXPECT_TRUE(vc().canvas().bounds() == (ui::Rect{0, 0, 40, 60}));
 }
 
 TEST_F(GridAtStartUp, MaskSnapshotAndScratchColorAreEmpty) {
-    EXPECT_TRUE(vc().maske.empty());
-    EXPECT_TRUE(vc().back.empty());
-    EXPECT_FALSE(vc().tempColor.has_value());
+    EXPECT_TRUE(vc().markingWalk().mask().empty());
+    EXPECT_TRUE(vc().artwork().snapshot().empty());
+    EXPECT_FALSE(vc().colorUnderFinger().has_value());
 }
 
 // --- Colour equality: kind and every component, exactly ---
@@ -162,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(GridAtStartUp, DrawingColorIsTheStartRgbColor) {
-    const ui::Color& color = program.controller().currentColor;
+    const ui::Color& color = program.screen().drawingColor();
     EXPECT_EQ(color.kind(), ui::Color::Kind::rgb);
     const auto components = color.components();
     EXPECT_EQ(std::vector<float>(components.begin(), components.end()),

@@ -15,7 +15,7 @@ namespace {
 
 using cases::PrintTo;
 
-using VC = vorlaneViewController;
+using VC = painting::PaintingScreen;
 
 std::string show(const ui::Rect& rect) {
     std::ostringstream out;
@@ -35,24 +35,31 @@ protected:
 };
 
 TEST_F(ScreenAtStartUp, RootViewHoldsElevenViewsInStackingOrder) {
-    const std::vector<const ui::View*> expected{
-        vc().canvas,         vc().colorPicker,    vc().icon_3d,   vc().icon_textur,
-        vc().icon_floodfill, vc().icon_draw,      vc().icon_line, vc().icon_outline,
-        vc().icon_erase,     vc().icon_erase_all, &toolbar()};
-    const auto& subviews = vc().main->subviews();
+    const std::vector<const ui::View*> expected{&vc().canvas(),
+                                                &vc().colorPicker(),
+                                                vc().optionButton("icon_3d"),
+                                                vc().optionButton("icon_textur"),
+                                                vc().optionButton("icon_floodfill"),
+                                                vc().optionButton("icon_draw"),
+                                                vc().optionButton("icon_line"),
+                                                vc().optionButton("icon_outline"),
+                                                vc().optionButton("icon_erase"),
+                                                vc().optionButton("icon_erase_all"),
+                                                &toolbar()};
+    const auto& subviews = vc().root().subviews();
     ASSERT_EQ(subviews.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(subviews[i].get(), expected[i]) << "subview " << i + 1 << " from the bottom";
     }
-    EXPECT_EQ(&program.delegate->viewController->view(), vc().main);
+    EXPECT_EQ(&program.screen().view(), &vc().root());
 }
 
 TEST_F(ScreenAtStartUp, ColorPickerHoldsSwatchPaletteAndMarkerInOrder) {
-    const auto& subviews = vc().colorPicker->subviews();
+    const auto& subviews = vc().colorPicker().subviews();
     ASSERT_EQ(subviews.size(), 3u);
-    EXPECT_EQ(subviews[0].get(), vc().paletteCurrentColor);
-    EXPECT_EQ(subviews[1].get(), vc().palette);
-    EXPECT_EQ(subviews[2].get(), vc().paletteColorMarker);
+    EXPECT_EQ(subviews[0].get(), &vc().pickerColorSample());
+    EXPECT_EQ(subviews[1].get(), &vc().palette());
+    EXPECT_EQ(subviews[2].get(), &vc().paletteMarker());
 }
 
 // --- Frames as seen from each view's parent ---
@@ -79,29 +86,41 @@ const ui::Rect kButtonFrame{160, 470, 53, 53};
 INSTANTIATE_TEST_SUITE_P(
     Views, StartFrames,
     testing::Values(
-        FrameCase{"Main", [](VC& vc) { return vc.main; }, {0, 0, 320, 480}, 1},
+        FrameCase{"Main", [](VC& vc) { return &vc.root(); }, {0, 0, 320, 480}, 1},
         // Seven times 40 by 60 points about the centre (160, 225).
-        FrameCase{"Canvas", [](VC& vc) { return vc.canvas; }, {20, 15, 280, 420}, 1},
-        FrameCase{"ColorPicker", [](VC& vc) { return vc.colorPicker; }, {0, 0, 320, 480}, 0},
-        FrameCase{"Swatch", [](VC& vc) { return vc.paletteCurrentColor; }, {10, 10, 300, 90}, 1},
-        FrameCase{
-            "Palette", [](VC& vc) -> const ui::View* { return vc.palette; }, {0, 110, 320, 340}, 1},
+        FrameCase{"Canvas",
+                  [](VC& vc) -> const ui::View* { return &vc.canvas(); },
+                  {20, 15, 280, 420},
+                  1},
+        FrameCase{"ColorPicker", [](VC& vc) { return &vc.colorPicker(); }, {0, 0, 320, 480}, 0},
+        FrameCase{"Swatch", [](VC& vc) { return &vc.pickerColorSample(); }, {10, 10, 300, 90}, 1},
+        FrameCase{"Palette",
+                  [](VC& vc) -> const ui::View* { return &vc.palette(); },
+                  {0, 110, 320, 340},
+                  1},
         FrameCase{"Marker",
-                  [](VC& vc) -> const ui::View* { return vc.paletteColorMarker; },
+                  [](VC& vc) -> const ui::View* { return &vc.paletteMarker(); },
                   {-1, 269, 24, 24},
                   1},
-        FrameCase{"Bevel", [](VC& vc) -> const ui::View* { return vc.icon_3d; }, kButtonFrame, 1},
-        FrameCase{"Texture", [](VC& vc) -> const ui::View* { return vc.icon_textur; }, kButtonFrame,
-                  1},
-        FrameCase{"FloodFill", [](VC& vc) -> const ui::View* { return vc.icon_floodfill; },
+        FrameCase{"Bevel", [](VC& vc) -> const ui::View* { return vc.optionButton("icon_3d"); },
                   kButtonFrame, 1},
-        FrameCase{"Draw", [](VC& vc) -> const ui::View* { return vc.icon_draw; }, kButtonFrame, 1},
-        FrameCase{"Line", [](VC& vc) -> const ui::View* { return vc.icon_line; }, kButtonFrame, 1},
-        FrameCase{"Outline", [](VC& vc) -> const ui::View* { return vc.icon_outline; },
+        FrameCase{"Texture",
+                  [](VC& vc) -> const ui::View* { return vc.optionButton("icon_textur"); },
                   kButtonFrame, 1},
-        FrameCase{"Erase", [](VC& vc) -> const ui::View* { return vc.icon_erase; }, kButtonFrame,
-                  1},
-        FrameCase{"EraseAll", [](VC& vc) -> const ui::View* { return vc.icon_erase_all; },
+        FrameCase{"FloodFill",
+                  [](VC& vc) -> const ui::View* { return vc.optionButton("icon_floodfill"); },
+                  kButtonFrame, 1},
+        FrameCase{"Draw", [](VC& vc) -> const ui::View* { return vc.optionButton("icon_draw"); },
+                  kButtonFrame, 1},
+        FrameCase{"Line", [](VC& vc) -> const ui::View* { return vc.optionButton("icon_line"); },
+                  kButtonFrame, 1},
+        FrameCase{"Outline",
+                  [](VC& vc) -> const ui::View* { return vc.optionButton("icon_outline"); },
+                  kButtonFrame, 1},
+        FrameCase{"Erase", [](VC& vc) -> const ui::View* { return vc.optionButton("icon_erase"); },
+                  kButtonFrame, 1},
+        FrameCase{"EraseAll",
+                  [](VC& vc) -> const ui::View* { return vc.optionButton("icon_erase_all"); },
                   kButtonFrame, 1}),
     CaseName());
 
@@ -111,9 +130,9 @@ TEST_F(ScreenAtStartUp, ToolbarLiesAlongTheBottom) {
 }
 
 TEST_F(ScreenAtStartUp, CanvasIsZoomedSevenTimesAboutItsCentre) {
-    EXPECT_TRUE(vc().canvas->center() == (ui::Point{160, 225})) << show(vc().canvas->center());
-    EXPECT_TRUE(vc().canvas->transform() == ui::Transform::makeScale(7, 7));
-    EXPECT_TRUE(vc().canvas->bounds() == (ui::Rect{0, 0, 40, 60}));
+    EXPECT_TRUE(vc().canvas().center() == (ui::Point{160, 225})) << show(vc().canvas().center());
+    EXPECT_TRUE(vc().canvas().transform() == ui::Transform::makeScale(7, 7));
+    EXPECT_TRUE(vc().canvas().bounds() == (ui::Rect{0, 0, 40, 60}));
     // The corner cells' centres on the screen.
     EXPECT_TRUE(program.cellOnScreen(0, 0) == (ui::Point{23.5f, 18.5f}))
         << show(program.cellOnScreen(0, 0));
@@ -122,25 +141,25 @@ TEST_F(ScreenAtStartUp, CanvasIsZoomedSevenTimesAboutItsCentre) {
 }
 
 TEST_F(ScreenAtStartUp, BackgroundColors) {
-    EXPECT_EQ(vc().main->backgroundColor(), ui::Color::grayColor());
-    EXPECT_EQ(vc().canvas->backgroundColor(), ui::Color::darkGrayColor());
-    EXPECT_EQ(vc().colorPicker->backgroundColor(), ui::Color::blackColor());
-    EXPECT_EQ(vc().paletteCurrentColor->backgroundColor(), vc().currentColor);
-    EXPECT_TRUE(vc().main->isUserInteractionEnabled());
-    EXPECT_TRUE(vc().main->isMultipleTouchEnabled());
+    EXPECT_EQ(vc().root().backgroundColor(), ui::Color::grayColor());
+    EXPECT_EQ(vc().canvas().backgroundColor(), ui::Color::darkGrayColor());
+    EXPECT_EQ(vc().colorPicker().backgroundColor(), ui::Color::blackColor());
+    EXPECT_EQ(vc().pickerColorSample().backgroundColor(), vc().drawingColor());
+    EXPECT_TRUE(vc().root().isUserInteractionEnabled());
+    EXPECT_TRUE(vc().root().isMultipleTouchEnabled());
 }
 
 TEST_F(ScreenAtStartUp, StartValues) {
-    EXPECT_EQ(vc().paintMode, VC::kDraw);
-    EXPECT_EQ(vc().lastPaintMode, VC::kDraw);
-    EXPECT_EQ(vc().zoom, 7.0);
-    EXPECT_EQ(vc().lastScale, 1.0);
-    EXPECT_EQ(vc().paletteColMarker, 128);
-    EXPECT_EQ(vc().threads, 0);
-    EXPECT_TRUE(vc().alt == (ui::Point{0, 0}));
-    EXPECT_EQ(vc().dragX, 0.0);
-    EXPECT_EQ(vc().dragY, 0.0);
-    EXPECT_TRUE(program.application.isStatusBarHidden());
+    EXPECT_EQ(vc().tool(), painting::Tool::draw);
+    EXPECT_EQ(vc().previousTool(), painting::Tool::draw);
+    EXPECT_EQ(painting::PaintingScreen::kStartZoom, 7.0);
+    EXPECT_EQ(vc().lastPinchScale(), 1.0);
+    EXPECT_EQ(painting::PaintingScreen::kStartPaletteEntry, 128);
+    EXPECT_EQ(vc().markingWalk().walkDepth(), 0);
+    EXPECT_TRUE(vc().previousTouch() == (ui::Point{0, 0}));
+    EXPECT_EQ(probe().panFrom().x, 0.0);
+    EXPECT_EQ(probe().panFrom().y, 0.0);
+    EXPECT_TRUE(program.application.applicationFrame() == (ui::Rect{0, 0, 320, 480}));
     EXPECT_TRUE(program.application.isIdleTimerDisabled());
 }
 
@@ -185,18 +204,20 @@ TEST_F(ScreenAtStartUp, OptionButtonsShowTheirPictures) {
         const ui::Button* button;
         const char* image;
     };
-    for (const Named named :
-         {Named{vc().icon_3d, "icon_3d.png"}, Named{vc().icon_textur, "icon_textur.png"},
-          Named{vc().icon_floodfill, "icon_floodfill.png"}, Named{vc().icon_draw, "icon_draw.png"},
-          Named{vc().icon_line, "icon_line.png"}, Named{vc().icon_outline, "icon_outline.png"},
-          Named{vc().icon_erase, "icon_erase.png"},
-          Named{vc().icon_erase_all, "icon_erase_all.png"}}) {
+    for (const Named named : {Named{vc().optionButton("icon_3d"), "icon_3d.png"},
+                              Named{vc().optionButton("icon_textur"), "icon_textur.png"},
+                              Named{vc().optionButton("icon_floodfill"), "icon_floodfill.png"},
+                              Named{vc().optionButton("icon_draw"), "icon_draw.png"},
+                              Named{vc().optionButton("icon_line"), "icon_line.png"},
+                              Named{vc().optionButton("icon_outline"), "icon_outline.png"},
+                              Named{vc().optionButton("icon_erase"), "icon_erase.png"},
+                              Named{vc().optionButton("icon_erase_all"), "icon_erase_all.png"}}) {
         EXPECT_EQ(named.button->backgroundImage(),
                   program.application.images().imageNamed(named.image))
             << named.image;
     }
-    EXPECT_EQ(vc().palette->image(), program.application.images().imageNamed("palette.png"));
-    EXPECT_EQ(vc().paletteColorMarker->image(),
+    EXPECT_EQ(vc().palette().image(), program.application.images().imageNamed("palette.png"));
+    EXPECT_EQ(vc().paletteMarker().image(),
               program.application.images().imageNamed("colorpicker.png"));
     EXPECT_TRUE(program.application.images().error().empty())
         << program.application.images().error();
@@ -208,8 +229,8 @@ TEST_F(ScreenAtStartUp, ToolbarLiesOverTheButtonsAtStart) {
     program.tap({186.5f, 475.0f});
     program.wait(0.3);
     EXPECT_EQ(program.application.visibleAlert(), nullptr);
-    EXPECT_EQ(vc().paintMode, VC::kDraw);
-    EXPECT_EQ(vc().icon_erase_all->alpha(), 0.0f);
+    EXPECT_EQ(vc().tool(), painting::Tool::draw);
+    EXPECT_EQ(vc().optionButton("icon_erase_all")->alpha(), 0.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "artwork/line.h"
 #include "tests/support/screen_test.h"
 
 // The line operation on its own: which cells one call writes, on an otherwise clear grid. The
@@ -45,7 +46,7 @@ TEST_P(LineCells, WritesExactlyTheListedCells) {
         }
     }
 
-    program.controller().line(line.a, line.b, line.c, line.d, kInk);
+    artwork::drawLine(program.artwork(), line.a, line.b, line.c, line.d, kInk);
 
     const std::vector<Cell> expected = inIndexOrder(line.written);
     const std::vector<Cell> actual = cellsHolding(kInk);
@@ -99,7 +100,7 @@ using LineOverArtwork = ScreenTest;
 TEST_F(LineOverArtwork, RecolorsOnlyItsCells) {
     const ui::Color background = ui::Color::blackColor();
     paintAll(background);
-    program.controller().line(0, 1, 5, 0, kInk);
+    artwork::drawLine(program.artwork(), 0, 1, 5, 0, kInk);
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             const bool onLine = r == 0 && c <= 4;

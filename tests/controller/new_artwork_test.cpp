@@ -7,7 +7,7 @@
 
 namespace {
 
-using Controller = vorlaneViewController;
+using Controller = painting::PaintingScreen;
 
 // An artwork of both colour kinds: RGB cells, named greys and other grey levels.
 ui::Color mixedCell(int index) {
@@ -29,14 +29,14 @@ ui::Color mixedCell(int index) {
 void askNewArtwork(TestProgram& program) {
     program.tapItem(2);
     program.wait(0.25);
-    program.tapButton(program.controller().icon_erase_all);
+    program.tapButton(program.screen().optionButton("icon_erase_all"));
 }
 
 TEST(NewArtworkTest, EraseAllAsksInGermanAfterHidingOptionsAndTakingTheSnapshot) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     for (int i = 0; i < kCells; ++i) {
-        c.pixel[static_cast<std::size_t>(i)]->setBackgroundColor(mixedCell(i));
+        program.artwork().setCell(i, mixedCell(i));
     }
     askNewArtwork(program);
 
@@ -48,24 +48,27 @@ TEST(NewArtworkTest, EraseAllAsksInGermanAfterHidingOptionsAndTakingTheSnapshot)
     EXPECT_EQ(alert->buttonTitles(), (std::vector<std::string>{"Abbrechen", "Ja"}));
     EXPECT_EQ(alert->delegate(), static_cast<ui::AlertViewDelegate*>(&c));
 
-    for (const ui::Button* button : {c.icon_3d, c.icon_textur, c.icon_floodfill, c.icon_draw,
-                                     c.icon_line, c.icon_outline, c.icon_erase, c.icon_erase_all}) {
+    for (const ui::Button* button :
+         {c.optionButton("icon_3d"), c.optionButton("icon_textur"),
+          c.optionButton("icon_floodfill"), c.optionButton("icon_draw"),
+          c.optionButton("icon_line"), c.optionButton("icon_outline"), c.optionButton("icon_erase"),
+          c.optionButton("icon_erase_all")}) {
         EXPECT_EQ(button->alpha(), 0.0f);
     }
-    EXPECT_TRUE(sameArtwork(c.back, artworkOf(program)));
-    EXPECT_EQ(c.paintMode, Controller::kRubber);  // nothing changes until the answer
+    EXPECT_TRUE(sameArtwork(c.artwork().snapshot(), artworkOf(program)));
+    EXPECT_EQ(c.tool(), painting::Tool::rubber);  // nothing changes until the answer
 }
 
 TEST(NewArtworkTest, WhileTheQuestionIsShownNoTouchReachesTheArtwork) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     for (int column = 0; column < 40; ++column) {
         program.setCell(column, 10, ui::Color::blackColor());
     }
     // A finger already on the artwork when the question appears loses its touch.
     program.down(1, program.cellOnScreen(0, 20));
     askNewArtwork(program);
-    ASSERT_EQ(c.paintMode, Controller::kRubber);
+    ASSERT_EQ(c.tool(), painting::Tool::rubber);
     const std::vector<ui::Color> before = artworkOf(program);
 
     program.move(1, program.cellOnScreen(5, 10));
@@ -80,28 +83,28 @@ TEST(NewArtworkTest, WhileTheQuestionIsShownNoTouchReachesTheArtwork) {
     // The toolbar is under the alert too.
     program.tapItem(1);
     program.wait(0.25);
-    EXPECT_EQ(c.paintMode, Controller::kRubber);
+    EXPECT_EQ(c.tool(), painting::Tool::rubber);
     EXPECT_NE(program.application.visibleAlert(), nullptr);
 }
 
 TEST(NewArtworkTest, YesClearsEveryCellAndUndoBringsEveryColorBackWithItsKind) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     for (int i = 0; i < kCells; ++i) {
-        c.pixel[static_cast<std::size_t>(i)]->setBackgroundColor(mixedCell(i));
+        program.artwork().setCell(i, mixedCell(i));
     }
     const std::vector<ui::Color> before = artworkOf(program);
     askNewArtwork(program);
     answerAlert(program, 1);
 
     for (int i = 0; i < kCells; ++i) {
-        const ui::Color& cell = c.pixel[static_cast<std::size_t>(i)]->backgroundColor();
+        const ui::Color& cell = c.artwork().cell(i);
         ASSERT_EQ(cell, ui::Color::clearColor()) << "cell " << i;
         ASSERT_EQ(cell.kind(), ui::Color::Kind::grey) << "cell " << i;
     }
-    EXPECT_EQ(c.paintMode, Controller::kDraw);
-    EXPECT_EQ(c.canvas->transform(), ui::Transform::makeScale(7, 7));
-    EXPECT_EQ(c.canvas->center(), (ui::Point{160, 225}));
+    EXPECT_EQ(c.tool(), painting::Tool::draw);
+    EXPECT_EQ(c.canvas().transform(), ui::Transform::makeScale(7, 7));
+    EXPECT_EQ(c.canvas().center(), (ui::Point{160, 225}));
 
     program.tapItem(5);
     EXPECT_TRUE(sameArtwork(artworkOf(program), before));
@@ -112,18 +115,18 @@ TEST(NewArtworkTest, YesClearsEveryCellAndUndoBringsEveryColorBackWithItsKind) {
 
 TEST(NewArtworkTest, CancelSetsDrawModeOnlyAndUndoThenChangesNothing) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     program.setCell(2, 2, ui::Color::grey(0.5f, 1.0f));
     // A stroke just before the question: its own snapshot is replaced by the question's.
     program.down(1, program.cellOnScreen(0, 30));
     program.move(1, program.cellOnScreen(39, 30));
     program.up(1);
     const std::vector<ui::Color> afterStroke = artworkOf(program);
-    ASSERT_EQ(program.cell(20, 30), c.currentColor);
+    ASSERT_EQ(program.cell(20, 30), c.drawingColor());
 
     askNewArtwork(program);
     answerAlert(program, 0);
-    EXPECT_EQ(c.paintMode, Controller::kDraw);
+    EXPECT_EQ(c.tool(), painting::Tool::draw);
     EXPECT_TRUE(sameArtwork(artworkOf(program), afterStroke));
 
     program.tapItem(5);
@@ -137,25 +140,27 @@ TEST(NewArtworkTest, NeitherAnswerChangesTheRememberedToolTheColorOrTheOptionBut
     for (const int answer : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "answer " << answer);
         TestProgram program;
-        Controller& c = program.controller();
+        Controller& c = program.screen();
         program.tapItem(8);
         program.tap({45, 275});  // picks F1B202 and closes the picker
         program.tapItem(7);      // eyedropper: remembered by the rubber item below
         program.tapItem(2);
         program.wait(0.25);
-        ASSERT_EQ(c.lastPaintMode, Controller::kEyedropper);
-        ASSERT_EQ(c.currentColor, picked);
+        ASSERT_EQ(c.previousTool(), painting::Tool::eyedropper);
+        ASSERT_EQ(c.drawingColor(), picked);
 
-        program.tapButton(c.icon_erase_all);
+        program.tapButton(c.optionButton("icon_erase_all"));
         answerAlert(program, answer);
-        EXPECT_EQ(c.paintMode, Controller::kDraw);
-        EXPECT_EQ(c.lastPaintMode, Controller::kEyedropper);
-        EXPECT_EQ(c.currentColor, picked);
+        EXPECT_EQ(c.tool(), painting::Tool::draw);
+        EXPECT_EQ(c.previousTool(), painting::Tool::eyedropper);
+        EXPECT_EQ(c.drawingColor(), picked);
 
         program.wait(0.5);
-        EXPECT_EQ(c.paintMode, Controller::kDraw);
+        EXPECT_EQ(c.tool(), painting::Tool::draw);
         for (const ui::Button* button :
-             {c.icon_draw, c.icon_line, c.icon_outline, c.icon_erase, c.icon_erase_all}) {
+             {c.optionButton("icon_draw"), c.optionButton("icon_line"),
+              c.optionButton("icon_outline"), c.optionButton("icon_erase"),
+              c.optionButton("icon_erase_all")}) {
             EXPECT_EQ(button->alpha(), 0.0f);
             EXPECT_EQ(button->presentation(program.application.now()).alpha, 0.0f);
             EXPECT_EQ(button->center(), (ui::Point{160, 470}));

@@ -13,7 +13,7 @@ class OutlineTest : public RegionTest {
 protected:
     void expectFinished(const std::vector<ui::Color>& expected, const std::vector<Cell>& region) {
         expectMarkingWalkFinished(expected, region);
-        EXPECT_EQ(vc().paintMode, vorlaneViewController::kOutline);
+        EXPECT_EQ(vc().tool(), painting::Tool::outline);
     }
 };
 
@@ -31,7 +31,7 @@ class OutlineCases : public OutlineTest, public testing::WithParamInterface<Outl
 TEST_P(OutlineCases, BordersTheTouchedRegion) {
     const OutlineCase& c = GetParam();
     paint(c.layout);
-    vc().currentColor = c.drawing;
+    probe().drawingColor() = c.drawing;
     std::vector<ui::Color> expected = artwork();
     for (const Paint& p : c.border) {
         expected[indexOf(p.cell)] = p.color;
@@ -41,7 +41,7 @@ TEST_P(OutlineCases, BordersTheTouchedRegion) {
     tapCell(c.touch);
 
     expectFinished(expected, c.region);
-    EXPECT_EQ(vc().currentColor, c.drawing);
+    EXPECT_EQ(vc().drawingColor(), c.drawing);
 }
 
 const ui::Color kBlack = ui::Color::blackColor();
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OutlineTest, WholeGridOfOneColorChangesNothing) {
     paintAll(kX);
-    vc().currentColor = kY;
+    probe().drawingColor() = kY;
     const std::vector<ui::Color> expected = artwork();
     chooseOutline();
 
@@ -140,7 +140,7 @@ TEST_F(OutlineTest, WholeGridOfOneColorChangesNothing) {
     EXPECT_TRUE(artworkIs(expected));
     EXPECT_TRUE(maskIs(std::vector<char>(kCells, '1')));
     EXPECT_TRUE(noCellIsWhite());
-    EXPECT_EQ(vc().threads, 0);
+    EXPECT_EQ(vc().markingWalk().walkDepth(), 0);
 }
 
 // Outlining the clear background rings every drawing on it; a clear hole inside a drawing is
@@ -151,7 +151,7 @@ TEST_F(OutlineTest, ClearBackgroundRingsTheDrawings) {
     paint(ring, kX);
     program.setCell(30, 50, kZ);
     program.setCell(39, 0, kZ);
-    vc().currentColor = kY;
+    probe().drawingColor() = kY;
     std::vector<ui::Color> expected = artwork();
     std::vector<Cell> region;
     for (int i = 0; i < kCells; ++i) {
@@ -176,7 +176,7 @@ TEST_F(OutlineTest, ClearBackgroundRingsTheDrawings) {
 TEST_F(OutlineTest, EveryMovementOutlinesTheRegionUnderTheFinger) {
     program.setCell(10, 10, kX);
     program.setCell(20, 20, kZ);
-    vc().currentColor = kY;
+    probe().drawingColor() = kY;
     std::vector<ui::Color> expected = artwork();
     for (const Cell cell : std::vector<Cell>{{10, 9}, {9, 10}, {11, 10}, {10, 11}}) {
         expected[indexOf(cell)] = kY;

@@ -4,7 +4,7 @@
 
 namespace {
 
-using Controller = vorlaneViewController;
+using Controller = painting::PaintingScreen;
 
 // A palette entry written as RRGGBB, made into the colour a pick gives: each quotient in double,
 // stored as float.
@@ -31,20 +31,20 @@ testing::AssertionResult sameRect(const ui::Rect& actual, const ui::Rect& expect
 // The swatch shows the colour, and the marker frames the entry at (column, row).
 testing::AssertionResult pickerShows(const Controller& c, const ui::Color& swatch, int column,
                                      int row) {
-    if (!(c.paletteCurrentColor->backgroundColor() == swatch)) {
+    if (!(c.pickerColorSample().backgroundColor() == swatch)) {
         return testing::AssertionFailure()
                << "the swatch shows "
-               << testing::PrintToString(c.paletteCurrentColor->backgroundColor()) << ", expected "
+               << testing::PrintToString(c.pickerColorSample().backgroundColor()) << ", expected "
                << testing::PrintToString(swatch);
     }
-    return sameRect(c.paletteColorMarker->frame(), markerFrame(column, row));
+    return sameRect(c.paletteMarker().frame(), markerFrame(column, row));
 }
 
 // Lifting the finger has closed the picker (at once, in the model) and chosen the draw tool.
 testing::AssertionResult closedWithTheDrawTool(const Controller& c) {
-    if (c.paintMode != Controller::kDraw || c.colorPicker->alpha() != 0.0f) {
+    if (c.tool() != painting::Tool::draw || c.colorPicker().alpha() != 0.0f) {
         return testing::AssertionFailure()
-               << "paint mode " << c.paintMode << ", picker alpha " << c.colorPicker->alpha();
+               << "paint mode " << c.tool() << ", picker alpha " << c.colorPicker().alpha();
     }
     return testing::AssertionSuccess();
 }
@@ -61,30 +61,30 @@ void openPicker(TestProgram& program) {
 
 TEST(ColorPickerTest, StartsClosedShowingTheStartColorAndEntry128) {
     TestProgram program;
-    Controller& c = program.controller();
-    EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+    Controller& c = program.screen();
+    EXPECT_EQ(c.colorPicker().alpha(), 0.0f);
     EXPECT_TRUE(pickerShows(c, kStartColor, 0, 8));
 }
 
 TEST(ColorPickerTest, PaletteItemOpensWithAFadeAndRemembersTheTool) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     program.tapItem(2);  // rubber
     program.wait(0.25);
-    ASSERT_EQ(c.paintMode, Controller::kRubber);
+    ASSERT_EQ(c.tool(), painting::Tool::rubber);
 
     program.tapItem(8);
-    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
-    EXPECT_EQ(c.lastPaintMode, Controller::kRubber);
-    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);  // the model at once
-    EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
+    EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
+    EXPECT_EQ(c.previousTool(), painting::Tool::rubber);
+    EXPECT_EQ(c.colorPicker().alpha(), 1.0f);  // the model at once
+    EXPECT_EQ(shownAlpha(program, &c.colorPicker()), 0.0f);
     program.wait(0.125);
-    const float halfway = shownAlpha(program, c.colorPicker);
+    const float halfway = shownAlpha(program, &c.colorPicker());
     EXPECT_GT(halfway, 0.0f);
     EXPECT_LT(halfway, 1.0f);
     program.wait(0.125);
-    EXPECT_EQ(shownAlpha(program, c.colorPicker), 1.0f);
-    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    EXPECT_EQ(shownAlpha(program, &c.colorPicker()), 1.0f);
+    EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
 }
 
 struct PickCase {
@@ -107,33 +107,33 @@ TEST(ColorPickerTest, ATapOnASquarePicksItsEntryMovesTheMarkerAndCloses) {
         SCOPED_TRACE(testing::Message()
                      << "touch (" << pick.touch.x << ", " << pick.touch.y << ")");
         TestProgram program;
-        Controller& c = program.controller();
+        Controller& c = program.screen();
         openPicker(program);
         program.down(1, pick.touch);
         // The pick happens at touch-down; the picker is still open.
-        EXPECT_EQ(c.currentColor, entry(pick.rgb));
+        EXPECT_EQ(c.drawingColor(), entry(pick.rgb));
         EXPECT_TRUE(pickerShows(c, entry(pick.rgb), pick.column, pick.row));
-        EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+        EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
         program.up(1);
         EXPECT_TRUE(closedWithTheDrawTool(c));
         program.wait(0.25);
-        EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
-        EXPECT_EQ(c.currentColor, entry(pick.rgb));
+        EXPECT_EQ(shownAlpha(program, &c.colorPicker()), 0.0f);
+        EXPECT_EQ(c.drawingColor(), entry(pick.rgb));
     }
 }
 
 TEST(ColorPickerTest, TheExampleTouchGivesExactlyTheEntryColor) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     openPicker(program);
     program.tap({45, 275});
-    const auto components = c.currentColor.components();
+    const auto components = c.drawingColor().components();
     ASSERT_EQ(components.size(), 4u);
     EXPECT_EQ(components[0], static_cast<float>(241 / 255.0));
     EXPECT_EQ(components[1], static_cast<float>(178 / 255.0));
     EXPECT_EQ(components[2], static_cast<float>(2 / 255.0));
     EXPECT_EQ(components[3], 1.0f);
-    EXPECT_TRUE(sameRect(c.paletteColorMarker->frame(), {39, 269, 24, 24}));
+    EXPECT_TRUE(sameRect(c.paletteMarker().frame(), {39, 269, 24, 24}));
 }
 
 TEST(ColorPickerTest, TouchesAtOrAboveY110PickNothingButLiftingCloses) {
@@ -146,20 +146,20 @@ TEST(ColorPickerTest, TouchesAtOrAboveY110PickNothingButLiftingCloses) {
     for (const ui::Point touch : touches) {
         SCOPED_TRACE(testing::Message() << "touch (" << touch.x << ", " << touch.y << ")");
         TestProgram program;
-        Controller& c = program.controller();
+        Controller& c = program.screen();
         openPicker(program);
         program.down(1, touch);
-        EXPECT_EQ(c.currentColor, kStartColor);
+        EXPECT_EQ(c.drawingColor(), kStartColor);
         EXPECT_TRUE(pickerShows(c, kStartColor, 0, 8));
         program.up(1);
         EXPECT_TRUE(closedWithTheDrawTool(c));
-        EXPECT_EQ(c.currentColor, kStartColor);
+        EXPECT_EQ(c.drawingColor(), kStartColor);
     }
 }
 
 TEST(ColorPickerTest, DraggingPicksContinuouslyAndOffThePaletteKeepsTheLastPick) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     openPicker(program);
 
     struct Step {
@@ -185,65 +185,65 @@ TEST(ColorPickerTest, DraggingPicksContinuouslyAndOffThePaletteKeepsTheLastPick)
         } else {
             program.move(1, step.finger);
         }
-        EXPECT_EQ(c.currentColor, entry(step.rgb));
+        EXPECT_EQ(c.drawingColor(), entry(step.rgb));
         EXPECT_TRUE(pickerShows(c, entry(step.rgb), step.column, step.row));
-        EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+        EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
     }
     // The finger began on the picker, so lifting it over the toolbar triggers no item.
     program.up(1);
     program.wait(0.3);
-    EXPECT_EQ(c.paintMode, Controller::kDraw);
-    EXPECT_EQ(c.currentColor, entry(0xFFF9E3));
+    EXPECT_EQ(c.tool(), painting::Tool::draw);
+    EXPECT_EQ(c.drawingColor(), entry(0xFFF9E3));
 }
 
 TEST(ColorPickerTest, LiftingClosesWithTheDrawToolWhateverWasActiveBefore) {
     struct Before {
         const char* name;
         int item;
-        int mode;
+        painting::Tool mode;
     };
     const Before befores[] = {
-        {"rubber", 2, Controller::kRubber},
-        {"fill", 3, Controller::kFloodFill},
-        {"eyedropper", 7, Controller::kEyedropper},
+        {"rubber", 2, painting::Tool::rubber},
+        {"fill", 3, painting::Tool::floodFill},
+        {"eyedropper", 7, painting::Tool::eyedropper},
     };
     for (const Before& before : befores) {
         SCOPED_TRACE(before.name);
         TestProgram program;
-        Controller& c = program.controller();
+        Controller& c = program.screen();
         program.tapItem(before.item);
         program.wait(0.25);
-        ASSERT_EQ(c.paintMode, before.mode);
+        ASSERT_EQ(c.tool(), before.mode);
         program.tapItem(8);
-        EXPECT_EQ(c.lastPaintMode, before.mode);
+        EXPECT_EQ(c.previousTool(), before.mode);
         program.tap({45, 275});
-        EXPECT_EQ(c.paintMode, Controller::kDraw);
-        EXPECT_EQ(c.lastPaintMode, before.mode);
-        EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
+        EXPECT_EQ(c.tool(), painting::Tool::draw);
+        EXPECT_EQ(c.previousTool(), before.mode);
+        EXPECT_EQ(c.colorPicker().alpha(), 0.0f);
         program.wait(0.5);
-        EXPECT_EQ(c.paintMode, Controller::kDraw);
-        EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
+        EXPECT_EQ(c.tool(), painting::Tool::draw);
+        EXPECT_EQ(shownAlpha(program, &c.colorPicker()), 0.0f);
     }
 }
 
 TEST(ColorPickerTest, PaletteItemWhileOpenClosesAndRestoresThePreviousTool) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     program.tapItem(2);
     program.wait(0.25);
     openPicker(program);
     program.tapItem(8);
-    EXPECT_EQ(c.paintMode, Controller::kRubber);
-    EXPECT_EQ(c.colorPicker->alpha(), 0.0f);
-    EXPECT_EQ(shownAlpha(program, c.colorPicker), 1.0f);
+    EXPECT_EQ(c.tool(), painting::Tool::rubber);
+    EXPECT_EQ(c.colorPicker().alpha(), 0.0f);
+    EXPECT_EQ(shownAlpha(program, &c.colorPicker()), 1.0f);
     program.wait(0.125);
-    const float halfway = shownAlpha(program, c.colorPicker);
+    const float halfway = shownAlpha(program, &c.colorPicker());
     EXPECT_GT(halfway, 0.0f);
     EXPECT_LT(halfway, 1.0f);
     program.wait(0.125);
-    EXPECT_EQ(shownAlpha(program, c.colorPicker), 0.0f);
-    EXPECT_EQ(c.paintMode, Controller::kRubber);
-    EXPECT_EQ(c.currentColor, kStartColor);
+    EXPECT_EQ(shownAlpha(program, &c.colorPicker()), 0.0f);
+    EXPECT_EQ(c.tool(), painting::Tool::rubber);
+    EXPECT_EQ(c.drawingColor(), kStartColor);
 
     // Closed again, touches reach the artwork: the rubber erases.
     program.setCell(4, 4, ui::Color::blackColor());
@@ -253,101 +253,102 @@ TEST(ColorPickerTest, PaletteItemWhileOpenClosesAndRestoresThePreviousTool) {
 
 TEST(ColorPickerTest, FillItemWhileOpenOnlyHidesTheOptions) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     openPicker(program);
     program.tapItem(3);
-    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
     program.wait(0.5);
-    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
-    EXPECT_EQ(c.lastPaintMode, Controller::kDraw);
-    for (const ui::Button* button : {c.icon_3d, c.icon_textur, c.icon_floodfill}) {
+    EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
+    EXPECT_EQ(c.previousTool(), painting::Tool::draw);
+    for (const ui::Button* button : {c.optionButton("icon_3d"), c.optionButton("icon_textur"),
+                                     c.optionButton("icon_floodfill")}) {
         EXPECT_EQ(button->alpha(), 0.0f);
         EXPECT_EQ(button->center(), (ui::Point{160, 470}));
     }
-    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
+    EXPECT_EQ(c.colorPicker().alpha(), 1.0f);
     // Still picking.
     program.tap({45, 275});
-    EXPECT_EQ(c.currentColor, entry(0xF1B202));
+    EXPECT_EQ(c.drawingColor(), entry(0xF1B202));
 }
 
 TEST(ColorPickerTest, EyedropperWhileOpenReturnsToThePickerAndTheLiftClosesIt) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     const ui::Color sample = ui::Color::rgb(0.25f, 0.5f, 0.75f, 1.0f);
     program.setCell(5, 50, sample);
     openPicker(program);
     program.tapItem(7);
-    EXPECT_EQ(c.paintMode, Controller::kEyedropper);
-    EXPECT_EQ(c.lastPaintMode, Controller::kColorPicker);
+    EXPECT_EQ(c.tool(), painting::Tool::eyedropper);
+    EXPECT_EQ(c.previousTool(), painting::Tool::colorPicker);
 
     // On the open picker the position is in its coordinates, which are the screen's: (5, 50) is
     // cell (5, 50), wherever the artwork is shown.
     program.down(1, {5, 50});
-    EXPECT_EQ(c.currentColor, sample);
-    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
-    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
+    EXPECT_EQ(c.drawingColor(), sample);
+    EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
+    EXPECT_EQ(c.colorPicker().alpha(), 1.0f);
     EXPECT_TRUE(pickerShows(c, kStartColor, 0, 8));
     EXPECT_EQ(program.cell(5, 50), sample);
 
     program.up(1);
     EXPECT_TRUE(closedWithTheDrawTool(c));
-    EXPECT_EQ(c.currentColor, sample);
+    EXPECT_EQ(c.drawingColor(), sample);
 }
 
 TEST(ColorPickerTest, AToolChosenWhileOpenActsOnThePickerAndLiftingDoesNotClose) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     openPicker(program);
     program.tapItem(1);  // brush
     program.wait(0.25);
-    EXPECT_EQ(c.paintMode, Controller::kDraw);
-    EXPECT_EQ(c.lastPaintMode, Controller::kColorPicker);
-    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
+    EXPECT_EQ(c.tool(), painting::Tool::draw);
+    EXPECT_EQ(c.previousTool(), painting::Tool::colorPicker);
+    EXPECT_EQ(c.colorPicker().alpha(), 1.0f);
 
     program.tap({5, 5});  // cell (5, 5) in the picker's coordinates
     EXPECT_EQ(program.cell(5, 5), kStartColor);
     program.tap({45, 275});  // not a pick in draw mode
-    EXPECT_EQ(c.currentColor, kStartColor);
+    EXPECT_EQ(c.drawingColor(), kStartColor);
     program.wait(0.5);
-    EXPECT_EQ(c.colorPicker->alpha(), 1.0f);
-    EXPECT_EQ(c.paintMode, Controller::kDraw);
+    EXPECT_EQ(c.colorPicker().alpha(), 1.0f);
+    EXPECT_EQ(c.tool(), painting::Tool::draw);
 
     // The palette item now stores the draw mode and "opens" the picker that is still shown.
     program.tapItem(8);
-    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
-    EXPECT_EQ(c.lastPaintMode, Controller::kDraw);
+    EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
+    EXPECT_EQ(c.previousTool(), painting::Tool::draw);
 }
 
 TEST(ColorPickerTest, AnInGridPositionOnThePickerOnlySetsTempColor) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     const ui::Color sample = ui::Color::grey(0.25f, 1.0f);
     program.setCell(5, 5, sample);
     openPicker(program);
     program.down(1, {5, 5});
-    ASSERT_TRUE(c.tempColor.has_value());
-    EXPECT_EQ(*c.tempColor, sample);
+    ASSERT_TRUE(c.colorUnderFinger().has_value());
+    EXPECT_EQ(*c.colorUnderFinger(), sample);
     EXPECT_EQ(program.cell(5, 5), sample);
-    EXPECT_EQ(c.currentColor, kStartColor);
-    EXPECT_EQ(c.paintMode, Controller::kColorPicker);
+    EXPECT_EQ(c.drawingColor(), kStartColor);
+    EXPECT_EQ(c.tool(), painting::Tool::colorPicker);
     program.up(1);
 }
 
 TEST(ColorPickerTest, ATouchBeginningOnTheSwatchIsMeasuredFromItsCorner) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     openPicker(program);
     program.down(1, {20, 20});  // (10, 10) on the swatch
-    EXPECT_EQ(c.currentColor, kStartColor);
+    EXPECT_EQ(c.drawingColor(), kStartColor);
     // (55, 300) on screen is (45, 290) on the swatch: column 2, row 9.
     program.move(1, {55, 300});
-    EXPECT_EQ(c.currentColor, entry(0xFEC111));
+    EXPECT_EQ(c.drawingColor(), entry(0xFEC111));
     EXPECT_TRUE(pickerShows(c, entry(0xFEC111), 2, 9));
     // (20, 130) on screen is (10, 120) on the swatch: still at or above the limit.
     program.move(1, {20, 120});
-    EXPECT_EQ(c.currentColor, entry(0xFEC111));
+    EXPECT_EQ(c.drawingColor(), entry(0xFEC111));
     program.up(1);
-    EXPECT_EQ(c.paintMode, Controller::kDraw);
+    EXPECT_EQ(c.tool(), painting::Tool::draw);
 }
 
 TEST(ColorPickerTest, WhiteAndBlackEntriesAreRgbColorsNotTheNamedGreys) {
@@ -362,25 +363,25 @@ TEST(ColorPickerTest, WhiteAndBlackEntriesAreRgbColorsNotTheNamedGreys) {
     };
     for (const Case& pick : cases) {
         TestProgram program;
-        Controller& c = program.controller();
+        Controller& c = program.screen();
         openPicker(program);
         program.tap(pick.touch);
-        EXPECT_EQ(c.currentColor.kind(), ui::Color::Kind::rgb);
-        EXPECT_EQ(c.currentColor, pick.rgb);
-        EXPECT_NE(c.currentColor, pick.grey);
+        EXPECT_EQ(c.drawingColor().kind(), ui::Color::Kind::rgb);
+        EXPECT_EQ(c.drawingColor(), pick.rgb);
+        EXPECT_NE(c.drawingColor(), pick.grey);
     }
 }
 
 TEST(ColorPickerTest, TheEyedropperChangesNeitherSwatchNorMarker) {
     TestProgram program;
-    Controller& c = program.controller();
+    Controller& c = program.screen();
     const ui::Color sample = ui::Color::rgb(0.5f, 0.25f, 0.125f, 1.0f);
     program.setCell(3, 4, sample);
 
     // Before any pick: the start colour and entry 128 stay.
     program.tapItem(7);
     program.tapCell(3, 4);
-    EXPECT_EQ(c.currentColor, sample);
+    EXPECT_EQ(c.drawingColor(), sample);
     EXPECT_TRUE(pickerShows(c, kStartColor, 0, 8));
 
     // After a pick: the picked entry stays.
@@ -389,7 +390,7 @@ TEST(ColorPickerTest, TheEyedropperChangesNeitherSwatchNorMarker) {
     program.wait(0.25);
     program.tapItem(7);
     program.tapCell(3, 4);
-    EXPECT_EQ(c.currentColor, sample);
+    EXPECT_EQ(c.drawingColor(), sample);
     EXPECT_TRUE(pickerShows(c, entry(0xF1B202), 2, 8));
 }
 

@@ -44,12 +44,12 @@ protected:
         program.tapButton(button);
         program.wait(0.3);
     }
-    void chooseTexture() { chooseFillButton(vc().icon_textur); }
-    void choose3d() { chooseFillButton(vc().icon_3d); }
+    void chooseTexture() { chooseFillButton(vc().optionButton("icon_textur")); }
+    void choose3d() { chooseFillButton(vc().optionButton("icon_3d")); }
     void chooseOutline() {
         program.tapItem(1);
         program.wait(0.3);
-        program.tapButton(vc().icon_outline);
+        program.tapButton(vc().optionButton("icon_outline"));
         program.wait(0.3);
     }
 
@@ -61,15 +61,16 @@ protected:
         return maskIs(expected);
     }
     testing::AssertionResult maskIs(const std::vector<char>& expected) {
-        const std::vector<char>& mask = vc().maske;
-        if (mask.size() != expected.size()) {
-            return testing::AssertionFailure() << "mask has " << mask.size() << " entries";
+        const std::vector<bool>& marks = vc().markingWalk().mask();
+        if (marks.size() != expected.size()) {
+            return testing::AssertionFailure() << "mask has " << marks.size() << " entries";
         }
-        for (std::size_t i = 0; i < mask.size(); ++i) {
-            if (mask[i] != expected[i]) {
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const char mask = marks[i] ? '1' : '0';
+            if (mask != expected[i]) {
                 return testing::AssertionFailure()
                        << "mask of cell (" << i % kColumns << ", " << i / kColumns << ") is '"
-                       << mask[i] << "', expected '" << expected[i] << "'";
+                       << mask << "', expected '" << expected[i] << "'";
             }
         }
         return testing::AssertionSuccess();
@@ -91,7 +92,7 @@ protected:
         EXPECT_TRUE(artworkIs(expected));
         EXPECT_TRUE(maskIsExactly(region));
         EXPECT_TRUE(noCellIsWhite());
-        EXPECT_EQ(program.controller().threads, 0);
+        EXPECT_EQ(program.screen().markingWalk().walkDepth(), 0);
     }
 };
 

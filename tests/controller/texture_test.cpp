@@ -72,7 +72,7 @@ TEST_F(TextureTest, ScalesEachComponentOfTheRegionByOneOfTheFactors) {
     program.setCell(11, 10, kZ);           // beside the region
     program.setCell(11, 14, kTexturable);  // touches it only at a corner
     program.setCell(4, 12, ui::Color::blackColor());
-    vc().currentColor = kTexturable;
+    probe().drawingColor() = kTexturable;
     std::vector<ui::Color> expected = artwork();
     chooseTexture();
     srandom(2024);
@@ -88,15 +88,15 @@ TEST_F(TextureTest, ScalesEachComponentOfTheRegionByOneOfTheFactors) {
     }
     EXPECT_GT(changed, 0);
     EXPECT_TRUE(artworkIs(expected));
-    EXPECT_EQ(vc().currentColor, kTexturable);
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kTexture);
+    EXPECT_EQ(vc().drawingColor(), kTexturable);
+    EXPECT_EQ(vc().tool(), painting::Tool::texture);
 }
 
 // Every visit draws three numbers, also a visit that recolours nothing. From (5, 5) the walk
 // visits (5, 5), (6, 5), then (6, 5)'s neighbours (7, 5), (5, 5), (6, 6), (6, 4), then (4, 5)
 // and (5, 6).
 TEST_F(TextureTest, DrawsThreeNumbersAtEveryVisit) {
-    const ui::Color start = vc().currentColor;
+    const ui::Color start = vc().drawingColor();
     paint({{5, 5}, {6, 5}, {5, 6}}, start);
     std::vector<ui::Color> expected = artwork();
     chooseTexture();
@@ -110,13 +110,13 @@ TEST_F(TextureTest, DrawsThreeNumbersAtEveryVisit) {
     EXPECT_TRUE(artworkIs(expected));
     // Green 0 stays 0 in every variant.
     EXPECT_EQ(program.cell(5, 5).components()[1], 0.0f);
-    EXPECT_EQ(vc().currentColor, kStartColor);
+    EXPECT_EQ(vc().drawingColor(), kStartColor);
 }
 
 TEST_F(TextureTest, FollowsTheRowWrap) {
     paint({{39, 4}, {0, 5}}, kTexturable);
     paint({{38, 4}, {1, 5}, {0, 4}, {39, 5}}, kZ);
-    vc().currentColor = kTexturable;
+    probe().drawingColor() = kTexturable;
     std::vector<ui::Color> expected = artwork();
     chooseTexture();
 
@@ -130,7 +130,7 @@ TEST_F(TextureTest, FollowsTheRowWrap) {
 TEST_F(TextureTest, TouchingAnotherColorChangesNothing) {
     paint({{5, 5}, {6, 5}}, kTexturable);
     program.setCell(7, 5, kZ);
-    vc().currentColor = kTexturable;
+    probe().drawingColor() = kTexturable;
     const std::vector<ui::Color> expected = artwork();
     chooseTexture();
 
@@ -138,8 +138,8 @@ TEST_F(TextureTest, TouchingAnotherColorChangesNothing) {
     tapCell({20, 20});
 
     EXPECT_TRUE(artworkIs(expected));
-    EXPECT_EQ(vc().currentColor, kTexturable);
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kTexture);
+    EXPECT_EQ(vc().drawingColor(), kTexturable);
+    EXPECT_EQ(vc().tool(), painting::Tool::texture);
 }
 
 // A textured region no longer has the drawing colour; a stroke that goes on to another region
@@ -147,7 +147,7 @@ TEST_F(TextureTest, TouchingAnotherColorChangesNothing) {
 TEST_F(TextureTest, AStrokeTexturesEachRegionOfTheDrawingColorItReaches) {
     paint({{5, 5}, {6, 5}}, kTexturable);
     paint({{20, 5}, {21, 5}}, kTexturable);
-    vc().currentColor = kTexturable;
+    probe().drawingColor() = kTexturable;
     chooseTexture();
     constexpr unsigned kSeed = 31;
     srandom(kSeed);
@@ -184,14 +184,14 @@ TEST_P(TextureBlack, RegionOfRgbBlackEndsAndStaysBlack) {
     } else {
         paint({{10, 10}, {11, 10}, {10, 11}}, kRgbBlack);
     }
-    vc().currentColor = kRgbBlack;
+    probe().drawingColor() = kRgbBlack;
     const std::vector<ui::Color> expected = artwork();
     chooseTexture();
 
     tapCell({10, 10});
 
     EXPECT_TRUE(artworkIs(expected));
-    EXPECT_EQ(vc().currentColor, kRgbBlack);
+    EXPECT_EQ(vc().drawingColor(), kRgbBlack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texture, TextureBlack,
@@ -208,7 +208,7 @@ TEST_F(TextureTest, GreyDrawingColorTexturesItsRegionOnce) {
     paint(ring, kZ);
     program.tapItem(7);
     tapCell({0, 0});
-    ASSERT_EQ(vc().currentColor, ui::Color::clearColor());
+    ASSERT_EQ(vc().drawingColor(), ui::Color::clearColor());
     std::vector<ui::Color> expected(kCells, kRgbBlack);
     for (const Cell cell : ring) {
         expected[indexOf(cell)] = kZ;
@@ -219,7 +219,7 @@ TEST_F(TextureTest, GreyDrawingColorTexturesItsRegionOnce) {
     tapCell({30, 40});
 
     EXPECT_TRUE(artworkIs(expected));
-    EXPECT_EQ(vc().currentColor, ui::Color::clearColor());
+    EXPECT_EQ(vc().drawingColor(), ui::Color::clearColor());
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 
 using cases::PrintTo;
 
-using VC = vorlaneViewController;
+using VC = painting::PaintingScreen;
 using Command = void (VC::*)();
-using ButtonOf = ui::Button* VC::*;
+using ButtonOf = const char*;
 
 // Longer than the option buttons' 0.25-second transitions.
 constexpr double kAfterTransition = 0.3;
@@ -26,13 +26,14 @@ const ui::Color kPaper = ui::Color::rgb(0.125f, 0.625f, 0.375f, 1.0f);
 
 // The two mode variables right after a command, and once the transitions have ended; only the
 // late mode may differ by then.
-void expectModes(TestProgram& program, int mode, int last, int modeLater) {
-    const VC& vc = program.controller();
-    EXPECT_EQ(vc.paintMode, mode);
-    EXPECT_EQ(vc.lastPaintMode, last);
+void expectModes(TestProgram& program, painting::Tool mode, painting::Tool last,
+                 painting::Tool modeLater) {
+    const VC& vc = program.screen();
+    EXPECT_EQ(vc.tool(), mode);
+    EXPECT_EQ(vc.previousTool(), last);
     program.wait(kAfterTransition);
-    EXPECT_EQ(vc.paintMode, modeLater);
-    EXPECT_EQ(vc.lastPaintMode, last);
+    EXPECT_EQ(vc.tool(), modeLater);
+    EXPECT_EQ(vc.previousTool(), last);
 }
 
 // --- Each command's effect on the two mode variables ---
@@ -40,20 +41,20 @@ void expectModes(TestProgram& program, int mode, int last, int modeLater) {
 struct CommandCase {
     const char* name;
     Command command;
-    int fromMode;
-    int fromLast;
-    int mode;       // right after the command
-    int last;       // right after the command, and still after the transitions
-    int modeLater;  // once the transitions have ended
+    painting::Tool fromMode;
+    painting::Tool fromLast;
+    painting::Tool mode;       // right after the command
+    painting::Tool last;       // right after the command, and still after the transitions
+    painting::Tool modeLater;  // once the transitions have ended
 };
 
 using CommandModes = ScreenTestWithParam<CommandCase>;
 
 TEST_P(CommandModes, SetModeAndRememberThePreviousOne) {
     const CommandCase& c = GetParam();
-    VC& vc = program.controller();
-    vc.paintMode = c.fromMode;
-    vc.lastPaintMode = c.fromLast;
+    VC& vc = program.screen();
+    painting::PaintingScreenProbe(vc).tool() = c.fromMode;
+    painting::PaintingScreenProbe(vc).previousTool() = c.fromLast;
 
     (vc.*c.command)();
 
@@ -63,46 +64,60 @@ TEST_P(CommandModes, SetModeAndRememberThePreviousOne) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandModes,
     testing::Values(
-        CommandCase{"Paint", &VC::do_paint, VC::kOutline, VC::kLine, VC::kDraw, VC::kOutline,
-                    VC::kDraw},
-        CommandCase{"Line", &VC::do_line, VC::kOutline, VC::kDraw, VC::kLine, VC::kOutline,
-                    VC::kLine},
-        CommandCase{"Rubber", &VC::do_rubber, VC::kOutline, VC::kLine, VC::kRubber, VC::kOutline,
-                    VC::kRubber},
-        CommandCase{"Outline", &VC::do_outline, VC::kFloodFill, VC::kLine, VC::kOutline,
-                    VC::kFloodFill, VC::kOutline},
-        CommandCase{"Texture", &VC::do_textur, VC::kOutline, VC::kLine, VC::kTexture, VC::kOutline,
-                    VC::kTexture},
-        CommandCase{"Bevel", &VC::do_3d, VC::kOutline, VC::kLine, VC::k3D, VC::kOutline, VC::k3D},
-        CommandCase{"BevelTwice", &VC::do_3d, VC::k3D, VC::kOutline, VC::k3D, VC::k3D, VC::k3D},
-        CommandCase{"FloodFill", &VC::do_floodfill, VC::kOutline, VC::kLine, VC::kFloodFill,
-                    VC::kOutline, VC::kFloodFill},
-        CommandCase{"Eyedropper", &VC::do_getcolor, VC::kOutline, VC::kLine, VC::kEyedropper,
-                    VC::kOutline, VC::kEyedropper},
-        CommandCase{"EyedropperTwice", &VC::do_getcolor, VC::kEyedropper, VC::kOutline,
-                    VC::kEyedropper, VC::kEyedropper, VC::kEyedropper},
-        CommandCase{"EyedropperInPicker", &VC::do_getcolor, VC::kColorPicker, VC::kDraw,
-                    VC::kEyedropper, VC::kColorPicker, VC::kEyedropper},
+        CommandCase{"Paint", &VC::chooseBrush, painting::Tool::outline, painting::Tool::line,
+                    painting::Tool::draw, painting::Tool::outline, painting::Tool::draw},
+        CommandCase{"Line", &VC::chooseLine, painting::Tool::outline, painting::Tool::draw,
+                    painting::Tool::line, painting::Tool::outline, painting::Tool::line},
+        CommandCase{"Rubber", &VC::chooseRubber, painting::Tool::outline, painting::Tool::line,
+                    painting::Tool::rubber, painting::Tool::outline, painting::Tool::rubber},
+        CommandCase{"Outline", &VC::chooseOutline, painting::Tool::floodFill, painting::Tool::line,
+                    painting::Tool::outline, painting::Tool::floodFill, painting::Tool::outline},
+        CommandCase{"Texture", &VC::chooseTexture, painting::Tool::outline, painting::Tool::line,
+                    painting::Tool::texture, painting::Tool::outline, painting::Tool::texture},
+        CommandCase{"Bevel", &VC::chooseBevel, painting::Tool::outline, painting::Tool::line,
+                    painting::Tool::bevel, painting::Tool::outline, painting::Tool::bevel},
+        CommandCase{"BevelTwice", &VC::chooseBevel, painting::Tool::bevel, painting::Tool::outline,
+                    painting::Tool::bevel, painting::Tool::bevel, painting::Tool::bevel},
+        CommandCase{"FloodFill", &VC::chooseFloodFill, painting::Tool::outline,
+                    painting::Tool::line, painting::Tool::floodFill, painting::Tool::outline,
+                    painting::Tool::floodFill},
+        CommandCase{"Eyedropper", &VC::chooseEyedropper, painting::Tool::outline,
+                    painting::Tool::line, painting::Tool::eyedropper, painting::Tool::outline,
+                    painting::Tool::eyedropper},
+        CommandCase{"EyedropperTwice", &VC::chooseEyedropper, painting::Tool::eyedropper,
+                    painting::Tool::outline, painting::Tool::eyedropper, painting::Tool::eyedropper,
+                    painting::Tool::eyedropper},
+        CommandCase{"EyedropperInPicker", &VC::chooseEyedropper, painting::Tool::colorPicker,
+                    painting::Tool::draw, painting::Tool::eyedropper, painting::Tool::colorPicker,
+                    painting::Tool::eyedropper},
         // The fill item sets nothing at once; its group sets flood fill when it has appeared.
-        CommandCase{"Fill", &VC::do_fill, VC::kOutline, VC::kLine, VC::kOutline, VC::kLine,
-                    VC::kFloodFill},
-        CommandCase{"FillInPicker", &VC::do_fill, VC::kColorPicker, VC::kLine, VC::kColorPicker,
-                    VC::kLine, VC::kColorPicker},
-        CommandCase{"PaletteOpens", &VC::do_palette, VC::kRubber, VC::kLine, VC::kColorPicker,
-                    VC::kRubber, VC::kColorPicker},
-        CommandCase{"PaletteCloses", &VC::do_palette, VC::kColorPicker, VC::kRubber, VC::kRubber,
-                    VC::kRubber, VC::kRubber},
-        CommandCase{"PaletteClosesToEyedropper", &VC::do_palette, VC::kColorPicker, VC::kEyedropper,
-                    VC::kEyedropper, VC::kEyedropper, VC::kEyedropper},
-        CommandCase{"LineInPicker", &VC::do_line, VC::kColorPicker, VC::kDraw, VC::kLine,
-                    VC::kColorPicker, VC::kLine},
-        CommandCase{"PaintFromEyedropper", &VC::do_paint, VC::kEyedropper, VC::kLine, VC::kDraw,
-                    VC::kEyedropper, VC::kDraw},
+        CommandCase{"Fill", &VC::fillItem, painting::Tool::outline, painting::Tool::line,
+                    painting::Tool::outline, painting::Tool::line, painting::Tool::floodFill},
+        CommandCase{"FillInPicker", &VC::fillItem, painting::Tool::colorPicker,
+                    painting::Tool::line, painting::Tool::colorPicker, painting::Tool::line,
+                    painting::Tool::colorPicker},
+        CommandCase{"PaletteOpens", &VC::toggleColorPicker, painting::Tool::rubber,
+                    painting::Tool::line, painting::Tool::colorPicker, painting::Tool::rubber,
+                    painting::Tool::colorPicker},
+        CommandCase{"PaletteCloses", &VC::toggleColorPicker, painting::Tool::colorPicker,
+                    painting::Tool::rubber, painting::Tool::rubber, painting::Tool::rubber,
+                    painting::Tool::rubber},
+        CommandCase{"PaletteClosesToEyedropper", &VC::toggleColorPicker,
+                    painting::Tool::colorPicker, painting::Tool::eyedropper,
+                    painting::Tool::eyedropper, painting::Tool::eyedropper,
+                    painting::Tool::eyedropper},
+        CommandCase{"LineInPicker", &VC::chooseLine, painting::Tool::colorPicker,
+                    painting::Tool::draw, painting::Tool::line, painting::Tool::colorPicker,
+                    painting::Tool::line},
+        CommandCase{"PaintFromEyedropper", &VC::chooseBrush, painting::Tool::eyedropper,
+                    painting::Tool::line, painting::Tool::draw, painting::Tool::eyedropper,
+                    painting::Tool::draw},
         // Commands that open no group leave the mode alone once the transitions end.
-        CommandCase{"Zoom11", &VC::do_zoom11, VC::kTexture, VC::kLine, VC::kTexture, VC::kLine,
-                    VC::kTexture},
-        CommandCase{"HideAllOptions", &VC::hideAllOptions, VC::kTexture, VC::kLine, VC::kTexture,
-                    VC::kLine, VC::kTexture}),
+        CommandCase{"Zoom11", &VC::zoomToActualSize, painting::Tool::texture, painting::Tool::line,
+                    painting::Tool::texture, painting::Tool::line, painting::Tool::texture},
+        CommandCase{"HideAllOptions", &VC::hideOptionButtons, painting::Tool::texture,
+                    painting::Tool::line, painting::Tool::texture, painting::Tool::line,
+                    painting::Tool::texture}),
     CaseName());
 
 // --- An option group's appearance sets its mode late, over any command given meanwhile ---
@@ -111,17 +126,17 @@ struct LateCase {
     const char* name;
     Command first;
     Command second;
-    int mode;       // right after both
-    int last;       // right after both
-    int modeLater;  // the group's mode
+    painting::Tool mode;       // right after both
+    painting::Tool last;       // right after both
+    painting::Tool modeLater;  // the group's mode
 };
 
 using LateGroupMode = ScreenTestWithParam<LateCase>;
 
 TEST_P(LateGroupMode, OverwritesACommandGivenBeforeTheGroupHasAppeared) {
     const LateCase& c = GetParam();
-    VC& vc = program.controller();
-    vc.paintMode = VC::kOutline;
+    VC& vc = program.screen();
+    painting::PaintingScreenProbe(vc).tool() = painting::Tool::outline;
 
     (vc.*c.first)();
     (vc.*c.second)();
@@ -132,16 +147,18 @@ TEST_P(LateGroupMode, OverwritesACommandGivenBeforeTheGroupHasAppeared) {
 INSTANTIATE_TEST_SUITE_P(
     Pairs, LateGroupMode,
     testing::Values(
-        LateCase{"FillThenLine", &VC::do_fill, &VC::do_line, VC::kLine, VC::kOutline,
-                 VC::kFloodFill},
-        LateCase{"FillThenBevel", &VC::do_fill, &VC::do_3d, VC::k3D, VC::kOutline, VC::kFloodFill},
-        LateCase{"PaintThenLine", &VC::do_paint, &VC::do_line, VC::kLine, VC::kDraw, VC::kDraw},
-        LateCase{"PaintThenEyedropper", &VC::do_paint, &VC::do_getcolor, VC::kEyedropper, VC::kDraw,
-                 VC::kDraw},
-        LateCase{"RubberThenOutline", &VC::do_rubber, &VC::do_outline, VC::kOutline, VC::kRubber,
-                 VC::kRubber},
-        LateCase{"RubberThenPalette", &VC::do_rubber, &VC::do_palette, VC::kColorPicker,
-                 VC::kRubber, VC::kRubber}),
+        LateCase{"FillThenLine", &VC::fillItem, &VC::chooseLine, painting::Tool::line,
+                 painting::Tool::outline, painting::Tool::floodFill},
+        LateCase{"FillThenBevel", &VC::fillItem, &VC::chooseBevel, painting::Tool::bevel,
+                 painting::Tool::outline, painting::Tool::floodFill},
+        LateCase{"PaintThenLine", &VC::chooseBrush, &VC::chooseLine, painting::Tool::line,
+                 painting::Tool::draw, painting::Tool::draw},
+        LateCase{"PaintThenEyedropper", &VC::chooseBrush, &VC::chooseEyedropper,
+                 painting::Tool::eyedropper, painting::Tool::draw, painting::Tool::draw},
+        LateCase{"RubberThenOutline", &VC::chooseRubber, &VC::chooseOutline,
+                 painting::Tool::outline, painting::Tool::rubber, painting::Tool::rubber},
+        LateCase{"RubberThenPalette", &VC::chooseRubber, &VC::toggleColorPicker,
+                 painting::Tool::colorPicker, painting::Tool::rubber, painting::Tool::rubber}),
     CaseName());
 
 // The same through the screen: the line button of a draw group that is still appearing.
@@ -149,10 +166,10 @@ using LateGroupModeOnScreen = ScreenTest;
 
 TEST_F(LateGroupModeOnScreen, LineButtonTappedWhileTheDrawGroupAppears) {
     program.tapItem(1);
-    program.tapButton(program.controller().icon_line);
-    EXPECT_EQ(program.controller().paintMode, VC::kLine);
+    program.tapButton(program.screen().optionButton("icon_line"));
+    EXPECT_EQ(program.screen().tool(), painting::Tool::line);
     program.wait(kAfterTransition);
-    EXPECT_EQ(program.controller().paintMode, VC::kDraw);
+    EXPECT_EQ(program.screen().tool(), painting::Tool::draw);
 }
 
 // --- Option buttons: where each ends up ---
@@ -169,9 +186,9 @@ const ButtonState kAtStart{1, {186.5f, 496.5f}};
 // In stacking order: icon_3d, icon_textur, icon_floodfill, icon_draw, icon_line, icon_outline,
 // icon_erase, icon_erase_all.
 using ButtonStates = std::array<ButtonState, 8>;
-const std::array<ButtonOf, 8> kButtons{&VC::icon_3d,    &VC::icon_textur,   &VC::icon_floodfill,
-                                       &VC::icon_draw,  &VC::icon_line,     &VC::icon_outline,
-                                       &VC::icon_erase, &VC::icon_erase_all};
+const std::array<ButtonOf, 8> kButtons{"icon_3d",    "icon_textur",   "icon_floodfill",
+                                       "icon_draw",  "icon_line",     "icon_outline",
+                                       "icon_erase", "icon_erase_all"};
 
 const ButtonState kBevelShown{1, {220, 400}};
 const ButtonState kTextureShown{1, {160, 400}};
@@ -214,10 +231,10 @@ std::ostream& operator<<(std::ostream& out, const ButtonState& state) {
 }
 
 testing::AssertionResult buttonsAre(TestProgram& program, const ButtonStates& expected) {
-    VC& vc = program.controller();
+    VC& vc = program.screen();
     const double now = program.application.now();
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
-        const ui::Button* button = vc.*kButtons[i];
+        const ui::Button* button = vc.optionButton(kButtons[i]);
         const ButtonState model{button->alpha(), button->center()};
         const ui::ViewState shown = button->presentation(now);
         const ButtonState onScreen{shown.alpha, shown.center};
@@ -241,7 +258,7 @@ using OptionEndStates = ScreenTestWithParam<EndStateCase>;
 TEST_P(OptionEndStates, AfterTheTransitions) {
     const EndStateCase& c = GetParam();
     for (const Command command : c.commands) {
-        (program.controller().*command)();
+        (program.screen().*command)();
     }
     program.wait(kAfterTransition);
     EXPECT_TRUE(buttonsAre(program, c.buttons));
@@ -251,33 +268,36 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, OptionEndStates,
     testing::Values(
         EndStateCase{"StartUp", {}, allAt(kAtStart)},
-        EndStateCase{"HideAtStart", {&VC::hideAllOptions}, allAt(kHidden)},
-        EndStateCase{"HideTwice", {&VC::hideAllOptions, &VC::hideAllOptions}, allAt(kHidden)},
-        EndStateCase{"Paint", {&VC::do_paint}, withDraw(allAt(kHidden))},
-        EndStateCase{"Rubber", {&VC::do_rubber}, withRubber(allAt(kHidden))},
+        EndStateCase{"HideAtStart", {&VC::hideOptionButtons}, allAt(kHidden)},
+        EndStateCase{"HideTwice", {&VC::hideOptionButtons, &VC::hideOptionButtons}, allAt(kHidden)},
+        EndStateCase{"Paint", {&VC::chooseBrush}, withDraw(allAt(kHidden))},
+        EndStateCase{"Rubber", {&VC::chooseRubber}, withRubber(allAt(kHidden))},
         EndStateCase{"HideThenShowRubber",
-                     {&VC::hideAllOptions, &VC::showRubberOptions},
+                     {&VC::hideOptionButtons, &VC::showRubberOptions},
                      withRubber(allAt(kHidden))},
         // The fill item closes nothing: buttons never moved keep their start-up place.
-        EndStateCase{"FillAtStart", {&VC::do_fill}, withFill(allAt(kAtStart))},
+        EndStateCase{"FillAtStart", {&VC::fillItem}, withFill(allAt(kAtStart))},
         EndStateCase{
-            "PaintThenFill", {&VC::do_paint, &VC::do_fill}, withFill(withDraw(allAt(kHidden)))},
+            "PaintThenFill", {&VC::chooseBrush, &VC::fillItem}, withFill(withDraw(allAt(kHidden)))},
+        EndStateCase{"RubberThenFill",
+                     {&VC::chooseRubber, &VC::fillItem},
+                     withFill(withRubber(allAt(kHidden)))},
         EndStateCase{
-            "RubberThenFill", {&VC::do_rubber, &VC::do_fill}, withFill(withRubber(allAt(kHidden)))},
+            "PaintThenRubber", {&VC::chooseBrush, &VC::chooseRubber}, withRubber(allAt(kHidden))},
+        EndStateCase{"FillThenPaint", {&VC::fillItem, &VC::chooseBrush}, withDraw(allAt(kHidden))},
+        EndStateCase{"PaintThenEyedropper",
+                     {&VC::chooseBrush, &VC::chooseEyedropper},
+                     withDraw(allAt(kHidden))},
+        EndStateCase{"PaintThenLine", {&VC::chooseBrush, &VC::chooseLine}, allAt(kHidden)},
+        EndStateCase{"PaintThenOutline", {&VC::chooseBrush, &VC::chooseOutline}, allAt(kHidden)},
+        EndStateCase{"FillThenBevel", {&VC::fillItem, &VC::chooseBevel}, allAt(kHidden)},
+        EndStateCase{"FillThenTexture", {&VC::fillItem, &VC::chooseTexture}, allAt(kHidden)},
+        EndStateCase{"FillThenFloodFill", {&VC::fillItem, &VC::chooseFloodFill}, allAt(kHidden)},
         EndStateCase{
-            "PaintThenRubber", {&VC::do_paint, &VC::do_rubber}, withRubber(allAt(kHidden))},
-        EndStateCase{"FillThenPaint", {&VC::do_fill, &VC::do_paint}, withDraw(allAt(kHidden))},
-        EndStateCase{
-            "PaintThenEyedropper", {&VC::do_paint, &VC::do_getcolor}, withDraw(allAt(kHidden))},
-        EndStateCase{"PaintThenLine", {&VC::do_paint, &VC::do_line}, allAt(kHidden)},
-        EndStateCase{"PaintThenOutline", {&VC::do_paint, &VC::do_outline}, allAt(kHidden)},
-        EndStateCase{"FillThenBevel", {&VC::do_fill, &VC::do_3d}, allAt(kHidden)},
-        EndStateCase{"FillThenTexture", {&VC::do_fill, &VC::do_textur}, allAt(kHidden)},
-        EndStateCase{"FillThenFloodFill", {&VC::do_fill, &VC::do_floodfill}, allAt(kHidden)},
-        EndStateCase{"PaintThenPalette", {&VC::do_paint, &VC::do_palette}, allAt(kHidden)},
-        EndStateCase{"PaintThenZoom11", {&VC::do_paint, &VC::do_zoom11}, allAt(kHidden)},
-        EndStateCase{"PaintThenUndo", {&VC::do_paint, &VC::do_back}, allAt(kHidden)},
-        EndStateCase{"PaletteThenFill", {&VC::do_palette, &VC::do_fill}, allAt(kHidden)}),
+            "PaintThenPalette", {&VC::chooseBrush, &VC::toggleColorPicker}, allAt(kHidden)},
+        EndStateCase{"PaintThenZoom11", {&VC::chooseBrush, &VC::zoomToActualSize}, allAt(kHidden)},
+        EndStateCase{"PaintThenUndo", {&VC::chooseBrush, &VC::undo}, allAt(kHidden)},
+        EndStateCase{"PaletteThenFill", {&VC::toggleColorPicker, &VC::fillItem}, allAt(kHidden)}),
     CaseName());
 
 // Both groups shown at the same three places: the draw buttons lie on top and take the tap.
@@ -289,10 +309,10 @@ TEST_F(OptionStacking, DrawGroupLiesOverTheFillGroup) {
     program.tapItem(3);
     program.wait(kAfterTransition);
     ASSERT_TRUE(buttonsAre(program, withFill(withDraw(allAt(kHidden)))));
-    ASSERT_EQ(program.controller().paintMode, VC::kFloodFill);
+    ASSERT_EQ(program.screen().tool(), painting::Tool::floodFill);
 
     program.tap({160, 400});  // icon_line over icon_textur
-    EXPECT_EQ(program.controller().paintMode, VC::kLine);
+    EXPECT_EQ(program.screen().tool(), painting::Tool::line);
     program.wait(kAfterTransition);
     EXPECT_TRUE(buttonsAre(program, allAt(kHidden)));
 }
@@ -302,16 +322,16 @@ TEST_F(OptionStacking, DrawGroupLiesOverTheFillGroup) {
 struct ItemCase {
     const char* name;
     int item;
-    int mode;
-    int last;
-    int modeLater;
+    painting::Tool mode;
+    painting::Tool last;
+    painting::Tool modeLater;
 };
 
 using ToolbarItemModes = ScreenTestWithParam<ItemCase>;
 
 TEST_P(ToolbarItemModes, TapCallsTheItemsCommand) {
     const ItemCase& c = GetParam();
-    program.controller().paintMode = VC::kOutline;
+    painting::PaintingScreenProbe(program.screen()).tool() = painting::Tool::outline;
     program.tapItem(c.item);
 
     expectModes(program, c.mode, c.last, c.modeLater);
@@ -319,21 +339,27 @@ TEST_P(ToolbarItemModes, TapCallsTheItemsCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, ToolbarItemModes,
-    testing::Values(ItemCase{"Brush", 1, VC::kDraw, VC::kOutline, VC::kDraw},
-                    ItemCase{"Rubber", 2, VC::kRubber, VC::kOutline, VC::kRubber},
-                    ItemCase{"Fill", 3, VC::kOutline, VC::kDraw, VC::kFloodFill},
-                    ItemCase{"Zoom11", 4, VC::kOutline, VC::kDraw, VC::kOutline},
-                    ItemCase{"Undo", 5, VC::kOutline, VC::kDraw, VC::kOutline},
-                    ItemCase{"Eyedropper", 7, VC::kEyedropper, VC::kOutline, VC::kEyedropper},
-                    ItemCase{"Palette", 8, VC::kColorPicker, VC::kOutline, VC::kColorPicker}),
+    testing::Values(
+        ItemCase{"Brush", 1, painting::Tool::draw, painting::Tool::outline, painting::Tool::draw},
+        ItemCase{"Rubber", 2, painting::Tool::rubber, painting::Tool::outline,
+                 painting::Tool::rubber},
+        ItemCase{"Fill", 3, painting::Tool::outline, painting::Tool::draw,
+                 painting::Tool::floodFill},
+        ItemCase{"Zoom11", 4, painting::Tool::outline, painting::Tool::draw,
+                 painting::Tool::outline},
+        ItemCase{"Undo", 5, painting::Tool::outline, painting::Tool::draw, painting::Tool::outline},
+        ItemCase{"Eyedropper", 7, painting::Tool::eyedropper, painting::Tool::outline,
+                 painting::Tool::eyedropper},
+        ItemCase{"Palette", 8, painting::Tool::colorPicker, painting::Tool::outline,
+                 painting::Tool::colorPicker}),
     CaseName());
 
 struct ButtonCase {
     const char* name;
     int openingItem;
     ButtonOf button;
-    int mode;  // after the tap, and still after the transitions
-    int last;
+    painting::Tool mode;  // after the tap, and still after the transitions
+    painting::Tool last;
     bool asksQuestion;
 };
 
@@ -342,17 +368,17 @@ using OptionButtonCommands = ScreenTestWithParam<ButtonCase>;
 // The group has fully appeared (its mode is set) before the tap; every button closes all groups.
 TEST_P(OptionButtonCommands, TapCallsTheButtonsCommand) {
     const ButtonCase& c = GetParam();
-    VC& vc = program.controller();
-    vc.paintMode = VC::kOutline;
+    VC& vc = program.screen();
+    painting::PaintingScreenProbe(vc).tool() = painting::Tool::outline;
     program.tapItem(c.openingItem);
     program.wait(kAfterTransition);
 
-    program.tapButton(vc.*c.button);
-    EXPECT_EQ(vc.paintMode, c.mode);
-    EXPECT_EQ(vc.lastPaintMode, c.last);
+    program.tapButton(vc.optionButton(c.button));
+    EXPECT_EQ(vc.tool(), c.mode);
+    EXPECT_EQ(vc.previousTool(), c.last);
     EXPECT_EQ(program.application.visibleAlert() != nullptr, c.asksQuestion);
     program.wait(kAfterTransition);
-    EXPECT_EQ(vc.paintMode, c.mode);
+    EXPECT_EQ(vc.tool(), c.mode);
     EXPECT_TRUE(buttonsAre(program, allAt(kHidden)));
 }
 
@@ -360,14 +386,19 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, OptionButtonCommands,
     testing::Values(
         // The draw and rubber buttons only close the groups: their mode was chosen already.
-        ButtonCase{"Draw", 1, &VC::icon_draw, VC::kDraw, VC::kOutline, false},
-        ButtonCase{"Line", 1, &VC::icon_line, VC::kLine, VC::kDraw, false},
-        ButtonCase{"Outline", 1, &VC::icon_outline, VC::kOutline, VC::kDraw, false},
-        ButtonCase{"Erase", 2, &VC::icon_erase, VC::kRubber, VC::kOutline, false},
-        ButtonCase{"EraseAll", 2, &VC::icon_erase_all, VC::kRubber, VC::kOutline, true},
-        ButtonCase{"Bevel", 3, &VC::icon_3d, VC::k3D, VC::kFloodFill, false},
-        ButtonCase{"Texture", 3, &VC::icon_textur, VC::kTexture, VC::kFloodFill, false},
-        ButtonCase{"FloodFill", 3, &VC::icon_floodfill, VC::kFloodFill, VC::kFloodFill, false}),
+        ButtonCase{"Draw", 1, "icon_draw", painting::Tool::draw, painting::Tool::outline, false},
+        ButtonCase{"Line", 1, "icon_line", painting::Tool::line, painting::Tool::draw, false},
+        ButtonCase{"Outline", 1, "icon_outline", painting::Tool::outline, painting::Tool::draw,
+                   false},
+        ButtonCase{"Erase", 2, "icon_erase", painting::Tool::rubber, painting::Tool::outline,
+                   false},
+        ButtonCase{"EraseAll", 2, "icon_erase_all", painting::Tool::rubber, painting::Tool::outline,
+                   true},
+        ButtonCase{"Bevel", 3, "icon_3d", painting::Tool::bevel, painting::Tool::floodFill, false},
+        ButtonCase{"Texture", 3, "icon_textur", painting::Tool::texture, painting::Tool::floodFill,
+                   false},
+        ButtonCase{"FloodFill", 3, "icon_floodfill", painting::Tool::floodFill,
+                   painting::Tool::floodFill, false}),
     CaseName());
 
 // --- Commands that leave the option buttons alone ---
@@ -380,14 +411,14 @@ TEST_P(EyedropperKeepsGroup, ItemClosesNoGroup) {
     program.wait(kAfterTransition);
     ButtonStates before;
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
-        const ui::Button* button = program.controller().*kButtons[i];
+        const ui::Button* button = program.screen().optionButton(kButtons[i]);
         before[i] = {button->alpha(), button->center()};
     }
     ASSERT_FALSE(before == allAt(kHidden));
 
     program.tapItem(7);
     program.wait(kAfterTransition);
-    EXPECT_EQ(program.controller().paintMode, VC::kEyedropper);
+    EXPECT_EQ(program.screen().tool(), painting::Tool::eyedropper);
     EXPECT_TRUE(buttonsAre(program, before));
 }
 
@@ -402,22 +433,23 @@ INSTANTIATE_TEST_SUITE_P(Groups, EyedropperKeepsGroup, testing::Values(1, 2, 3),
 using FillItemInPicker = ScreenTest;
 
 TEST_F(FillItemInPicker, OnlyClosesTheOptionButtons) {
-    VC& vc = program.controller();
+    VC& vc = program.screen();
     program.tapItem(8);
     program.wait(kAfterTransition);
     vc.showDrawOptions();
     program.wait(kAfterTransition);
-    vc.paintMode = VC::kColorPicker;  // the draw group's appearance set draw mode
-    vc.lastPaintMode = VC::kTexture;
+    painting::PaintingScreenProbe(vc).tool() =
+        painting::Tool::colorPicker;  // the draw group's appearance set draw mode
+    painting::PaintingScreenProbe(vc).previousTool() = painting::Tool::texture;
     ASSERT_TRUE(buttonsAre(program, withDraw(allAt(kHidden))));
 
     program.tapItem(3);
-    EXPECT_EQ(vc.paintMode, VC::kColorPicker);
+    EXPECT_EQ(vc.tool(), painting::Tool::colorPicker);
     program.wait(kAfterTransition);
     EXPECT_TRUE(buttonsAre(program, allAt(kHidden)));
-    EXPECT_EQ(vc.paintMode, VC::kColorPicker);
-    EXPECT_EQ(vc.lastPaintMode, VC::kTexture);
-    EXPECT_EQ(vc.colorPicker->alpha(), 1.0f);
+    EXPECT_EQ(vc.tool(), painting::Tool::colorPicker);
+    EXPECT_EQ(vc.previousTool(), painting::Tool::texture);
+    EXPECT_EQ(vc.colorPicker().alpha(), 1.0f);
 }
 
 // --- The option buttons fade in and out ---
@@ -434,12 +466,12 @@ using OptionFade = ScreenTestWithParam<FadeCase>;
 
 TEST_P(OptionFade, HalfwayTheButtonIsPartlyTransparent) {
     const FadeCase& c = GetParam();
-    VC& vc = program.controller();
+    VC& vc = program.screen();
     for (const Command command : c.before) {
         (vc.*command)();
     }
     program.wait(kAfterTransition);
-    const ui::Button* button = vc.*c.button;
+    const ui::Button* button = vc.optionButton(c.button);
     ASSERT_EQ(button->presentation(program.application.now()).alpha, 1.0f - c.endAlpha);
 
     (vc.*c.command)();
@@ -455,12 +487,13 @@ TEST_P(OptionFade, HalfwayTheButtonIsPartlyTransparent) {
 INSTANTIATE_TEST_SUITE_P(
     Transitions, OptionFade,
     testing::Values(
-        FadeCase{"DrawGroupAppears", {&VC::hideAllOptions}, &VC::do_paint, &VC::icon_line, 1.0f},
+        FadeCase{"DrawGroupAppears", {&VC::hideOptionButtons}, &VC::chooseBrush, "icon_line", 1.0f},
         FadeCase{
-            "RubberGroupAppears", {&VC::hideAllOptions}, &VC::do_rubber, &VC::icon_erase, 1.0f},
-        FadeCase{"FillGroupAppears", {&VC::hideAllOptions}, &VC::do_fill, &VC::icon_3d, 1.0f},
-        FadeCase{"DrawGroupCloses", {&VC::do_paint}, &VC::hideAllOptions, &VC::icon_draw, 0.0f},
-        FadeCase{"FillGroupClosesByLine", {&VC::do_fill}, &VC::do_line, &VC::icon_floodfill, 0.0f}),
+            "RubberGroupAppears", {&VC::hideOptionButtons}, &VC::chooseRubber, "icon_erase", 1.0f},
+        FadeCase{"FillGroupAppears", {&VC::hideOptionButtons}, &VC::fillItem, "icon_3d", 1.0f},
+        FadeCase{"DrawGroupCloses", {&VC::chooseBrush}, &VC::hideOptionButtons, "icon_draw", 0.0f},
+        FadeCase{
+            "FillGroupClosesByLine", {&VC::fillItem}, &VC::chooseLine, "icon_floodfill", 0.0f}),
     CaseName());
 
 // --- The modes around the colour picker and the one-shot tools ---
@@ -468,72 +501,72 @@ INSTANTIATE_TEST_SUITE_P(
 using PickerModes = ScreenTest;
 
 TEST_F(PickerModes, EyedropperInPickerReturnsToThePickerUntilTheFingerLifts) {
-    VC& vc = program.controller();
+    VC& vc = program.screen();
     program.tapItem(8);
     program.wait(kAfterTransition);
     program.tapItem(7);
-    ASSERT_EQ(vc.lastPaintMode, VC::kColorPicker);
+    ASSERT_EQ(vc.previousTool(), painting::Tool::colorPicker);
     program.setCell(5, 5, kInk);
 
     program.down(1, {5.5f, 5.5f});  // on the open picker, which measures in screen points
-    EXPECT_EQ(vc.currentColor, kInk);
-    EXPECT_EQ(vc.paintMode, VC::kColorPicker);
-    EXPECT_EQ(vc.colorPicker->alpha(), 1.0f);
+    EXPECT_EQ(vc.drawingColor(), kInk);
+    EXPECT_EQ(vc.tool(), painting::Tool::colorPicker);
+    EXPECT_EQ(vc.colorPicker().alpha(), 1.0f);
 
     program.up(1);
-    EXPECT_EQ(vc.paintMode, VC::kDraw);
-    EXPECT_EQ(vc.colorPicker->alpha(), 0.0f);
+    EXPECT_EQ(vc.tool(), painting::Tool::draw);
+    EXPECT_EQ(vc.colorPicker().alpha(), 0.0f);
 }
 
 TEST_F(PickerModes, CommandInPickerLeavesItOpenAndALiftDoesNotCloseIt) {
-    VC& vc = program.controller();
+    VC& vc = program.screen();
     program.tapItem(8);
     program.wait(kAfterTransition);
-    const ui::Color before = vc.currentColor;
+    const ui::Color before = vc.drawingColor();
 
     program.tapItem(2);
-    EXPECT_EQ(vc.paintMode, VC::kRubber);
-    EXPECT_EQ(vc.lastPaintMode, VC::kColorPicker);
+    EXPECT_EQ(vc.tool(), painting::Tool::rubber);
+    EXPECT_EQ(vc.previousTool(), painting::Tool::colorPicker);
     program.tap({160, 300});  // on the palette
     program.wait(kAfterTransition);
 
-    EXPECT_EQ(vc.paintMode, VC::kRubber);
-    EXPECT_EQ(vc.colorPicker->alpha(), 1.0f);
-    EXPECT_EQ(vc.currentColor, before);
+    EXPECT_EQ(vc.tool(), painting::Tool::rubber);
+    EXPECT_EQ(vc.colorPicker().alpha(), 1.0f);
+    EXPECT_EQ(vc.drawingColor(), before);
 }
 
 using OneShotTools = ScreenTest;
 
 TEST_F(OneShotTools, EyedropperChosenTwiceStaysOn) {
-    VC& vc = program.controller();
+    VC& vc = program.screen();
     program.tapItem(7);
     program.tapItem(7);
     program.setCell(2, 2, kInk);
     program.setCell(4, 4, kPaper);
 
     program.tapCell(2, 2);
-    EXPECT_EQ(vc.currentColor, kInk);
-    EXPECT_EQ(vc.paintMode, VC::kEyedropper);
+    EXPECT_EQ(vc.drawingColor(), kInk);
+    EXPECT_EQ(vc.tool(), painting::Tool::eyedropper);
     program.tapCell(4, 4);
-    EXPECT_EQ(vc.currentColor, kPaper);
-    EXPECT_EQ(vc.paintMode, VC::kEyedropper);
+    EXPECT_EQ(vc.drawingColor(), kPaper);
+    EXPECT_EQ(vc.tool(), painting::Tool::eyedropper);
     EXPECT_EQ(program.cell(2, 2), kInk);
     EXPECT_EQ(program.cell(4, 4), kPaper);
 }
 
 TEST_F(OneShotTools, BevelChosenTwiceStaysOnAfterEachFill) {
-    VC& vc = program.controller();
+    VC& vc = program.screen();
     paint(block({10, 10}, {13, 13}), kPaper);
     paint(block({20, 20}, {23, 23}), kInk);
-    vc.do_3d();
-    vc.do_3d();
+    vc.chooseBevel();
+    vc.chooseBevel();
 
     program.tapCell(11, 11);
     EXPECT_NE(program.cell(10, 10), kPaper) << "no bevel";
-    EXPECT_EQ(vc.paintMode, VC::k3D);
+    EXPECT_EQ(vc.tool(), painting::Tool::bevel);
     program.tapCell(21, 21);
     EXPECT_NE(program.cell(20, 20), kInk) << "no bevel";
-    EXPECT_EQ(vc.paintMode, VC::k3D);
+    EXPECT_EQ(vc.tool(), painting::Tool::bevel);
 }
 
 }  // namespace

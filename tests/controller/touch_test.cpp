@@ -51,7 +51,7 @@ protected:
     }
 
     // Screen point of a position in the canvas's own coordinates.
-    ui::Point onCanvas(float x, float y) { return vc().canvas->convertToWindow({x, y}); }
+    ui::Point onCanvas(float x, float y) { return vc().canvas().convertToWindow({x, y}); }
     ui::Point at(int column, int row) { return program.cellOnScreen(column, row); }
 
     void downTogether(const std::vector<ui::Application::TouchPoint>& points) {
@@ -90,7 +90,7 @@ TEST_P(MappingExact, TouchDownInDrawModePaintsTheMappedCell) {
     const std::vector<Cell> expected =
         mapping.cell ? std::vector<Cell>{*mapping.cell} : std::vector<Cell>{};
     EXPECT_TRUE(painted == expected) << "painted: " << listOf(painted);
-    EXPECT_EQ(vc().tempColor.has_value(), mapping.cell.has_value());
+    EXPECT_EQ(vc().colorUnderFinger().has_value(), mapping.cell.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +124,7 @@ class MappingOnBackground : public TouchHandling,
 
 TEST_P(MappingOnBackground, TapPaintsTheCellOfTheScreenPosition) {
     const MappingCase& mapping = GetParam();
-    ASSERT_FALSE(vc().canvas->frame().contains(mapping.position)) << "meant to miss the canvas";
+    ASSERT_FALSE(vc().canvas().frame().contains(mapping.position)) << "meant to miss the canvas";
 
     program.tap(mapping.position);
 
@@ -155,7 +155,7 @@ TEST_P(MappingOnCanvas, MovementFillsTheMappedCell) {
     const MappingCase& mapping = GetParam();
     program.tapItem(3);
     program.wait(0.3);
-    ASSERT_EQ(vc().paintMode, vorlaneViewController::kFloodFill);
+    ASSERT_EQ(vc().tool(), painting::Tool::floodFill);
     fillOwnColors();
 
     program.down(1, at(20, 30));
@@ -169,8 +169,9 @@ TEST_P(MappingOnCanvas, MovementFillsTheMappedCell) {
     const std::vector<Cell> filled = cellsHolding(kStartColor);
     EXPECT_TRUE(filled == inIndexOrder(expected)) << "filled: " << listOf(filled);
     const Cell read = mapping.cell.value_or(Cell{20, 30});
-    ASSERT_TRUE(vc().tempColor.has_value());
-    EXPECT_EQ(*vc().tempColor, ownColor(read.column, read.row)) << "tempColor not of " << read;
+    ASSERT_TRUE(vc().colorUnderFinger().has_value());
+    EXPECT_EQ(*vc().colorUnderFinger(), ownColor(read.column, read.row))
+        << "tempColor not of " << read;
     program.up(1);
 }
 
@@ -256,8 +257,8 @@ TEST_F(TouchHandling, LineModeTapsDrawAPolylineFromTheLastPosition) {
     program.tapCell(30, 5);  // draw mode: paints (30, 5) and leaves the position there
     program.tapItem(1);
     program.wait(0.3);
-    program.tapButton(vc().icon_line);
-    ASSERT_EQ(vc().paintMode, vorlaneViewController::kLine);
+    program.tapButton(vc().optionButton("icon_line"));
+    ASSERT_EQ(vc().tool(), painting::Tool::line);
 
     program.tapCell(5, 5);
     program.tapCell(5, 20);
@@ -267,12 +268,12 @@ TEST_F(TouchHandling, LineModeTapsDrawAPolylineFromTheLastPosition) {
     const std::vector<Cell> expected =
         unite({rowRun(5, 30, 5), columnRun(5, 5, 20), rowRun(5, 25, 20)});
     EXPECT_TRUE(painted == expected) << "painted: " << listOf(painted);
-    EXPECT_EQ(static_cast<int>(vc().alt.x), 25);
-    EXPECT_EQ(static_cast<int>(vc().alt.y), 20);
+    EXPECT_EQ(static_cast<int>(vc().previousTouch().x), 25);
+    EXPECT_EQ(static_cast<int>(vc().previousTouch().y), 20);
 }
 
 TEST_F(TouchHandling, FirstLineAfterStartUpBeginsAtTheTopLeftCell) {
-    vc().do_line();
+    vc().chooseLine();
     program.tapCell(5, 5);
 
     const std::vector<Cell> painted = cellsHolding(kStartColor);
@@ -284,7 +285,7 @@ TEST_F(TouchHandling, FirstLineAfterStartUpBeginsAtTheTopLeftCell) {
 struct EyedropperCase {
     const char* name;
     std::vector<int> toolbarItems;  // chosen, with a wait after each, before the eyedropper
-    int modeBefore;
+    painting::Tool modeBefore;
 };
 
 class EyedropperTap : public TouchHandling, public testing::WithParamInterface<EyedropperCase> {};
@@ -295,28 +296,28 @@ TEST_P(EyedropperTap, TakesTransparencyAndReturnsToThePreviousMode) {
         program.tapItem(item);
         program.wait(0.3);
     }
-    ASSERT_EQ(vc().paintMode, eyedropper.modeBefore);
+    ASSERT_EQ(vc().tool(), eyedropper.modeBefore);
     program.setCell(3, 3, kPaper);
     const std::vector<ui::Color> before = artwork();
     program.tapItem(7);
-    ASSERT_EQ(vc().paintMode, vorlaneViewController::kEyedropper);
+    ASSERT_EQ(vc().tool(), painting::Tool::eyedropper);
 
     program.tapCell(7, 7);  // a transparent cell
 
-    EXPECT_EQ(vc().currentColor, ui::Color::clearColor());
-    EXPECT_NE(vc().currentColor, ui::Color::rgb(0, 0, 0, 0));
-    EXPECT_EQ(vc().currentColor.components().size(), 2u);
-    EXPECT_EQ(vc().paintMode, eyedropper.modeBefore);
-    EXPECT_EQ(vc().lastPaintMode, eyedropper.modeBefore);
+    EXPECT_EQ(vc().drawingColor(), ui::Color::clearColor());
+    EXPECT_NE(vc().drawingColor(), ui::Color::rgb(0, 0, 0, 0));
+    EXPECT_EQ(vc().drawingColor().components().size(), 2u);
+    EXPECT_EQ(vc().tool(), eyedropper.modeBefore);
+    EXPECT_EQ(vc().previousTool(), eyedropper.modeBefore);
     EXPECT_TRUE(artworkIs(before)) << "the eyedropper tap changed a cell";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PreviousModes, EyedropperTap,
-    testing::Values(EyedropperCase{"Draw", {}, vorlaneViewController::kDraw},
-                    EyedropperCase{"Rubber", {2}, vorlaneViewController::kRubber},
-                    EyedropperCase{"FloodFill", {3}, vorlaneViewController::kFloodFill}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(PreviousModes, EyedropperTap,
+                         testing::Values(EyedropperCase{"Draw", {}, painting::Tool::draw},
+                                         EyedropperCase{"Rubber", {2}, painting::Tool::rubber},
+                                         EyedropperCase{
+                                             "FloodFill", {3}, painting::Tool::floodFill}),
+                         CaseName());
 
 // --- Positions that are no place on the screen ---
 
@@ -333,13 +334,13 @@ class OddPosition : public TouchHandling, public testing::WithParamInterface<Odd
 
 TEST_P(OddPosition, MovementThereNeitherCrashesNorPaints) {
     program.down(1, at(10, 10));
-    const ui::Point altBefore = vc().alt;
+    const ui::Point altBefore = vc().previousTouch();
     program.move(1, GetParam().position);
 
     EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{10, 10}}));
-    EXPECT_TRUE(vc().alt == altBefore);
-    ASSERT_TRUE(vc().tempColor.has_value());
-    EXPECT_EQ(*vc().tempColor, ui::Color::clearColor());
+    EXPECT_TRUE(vc().previousTouch() == altBefore);
+    ASSERT_TRUE(vc().colorUnderFinger().has_value());
+    EXPECT_EQ(*vc().colorUnderFinger(), ui::Color::clearColor());
 
     // The stroke goes on from where it was.
     program.move(1, at(12, 10));
@@ -353,7 +354,7 @@ TEST_P(OddPosition, TouchDownThereNeitherCrashesNorPaints) {
     program.move(1, GetParam().position);
     program.up(1);
     EXPECT_TRUE(cellsHolding(kStartColor).empty());
-    EXPECT_EQ(vc().paintMode, vorlaneViewController::kDraw);
+    EXPECT_EQ(vc().tool(), painting::Tool::draw);
 
     program.tapCell(4, 4);
     EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{4, 4}}));
@@ -362,8 +363,8 @@ TEST_P(OddPosition, TouchDownThereNeitherCrashesNorPaints) {
 // A line-mode tap starts its line at the stored position; one that is no place draws no line
 // (only the tapped cell), and the tap leaves a usable position for the next one.
 TEST_P(OddPosition, StoredPositionThereStillLetsLineModeGoOn) {
-    vc().do_line();
-    vc().alt = GetParam().position;
+    vc().chooseLine();
+    probe().previousTouch() = GetParam().position;
 
     program.tapCell(20, 20);
     EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{20, 20}}));
@@ -391,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Values, OddPosition,
 
 struct ThreeFingerCase {
     const char* name;
-    int mode;
+    painting::Tool mode;
     bool setsAlt;
     bool takesSnapshot;
     // Texture acts only on the drawing colour; the other region tools act on any other colour.
@@ -406,68 +407,67 @@ TEST_P(ThreeFingers, PaintNothingButPrepareAsATouchDown) {
     const ThreeFingerCase& three = GetParam();
     vc().showDrawOptions();
     program.wait(0.3);
-    vc().paintMode = three.mode;
+    probe().tool() = three.mode;
     const ui::Point oldAlt{1.5f, 2.5f};
-    vc().alt = oldAlt;
+    probe().previousTouch() = oldAlt;
     program.setCell(10, 10, three.drawingColorUnderFirst ? kStartColor : kPaper);
     program.setCell(3, 3, kPaper);
     const std::vector<ui::Color> before = artwork();
     const ui::Point first = at(10, 10);
-    const ui::Point firstInCanvas = vc().canvas->convertFromWindow(first);
+    const ui::Point firstInCanvas = vc().canvas().convertFromWindow(first);
 
     downTogether({{1, first}, {2, at(20, 20)}, {3, at(30, 30)}});
 
     EXPECT_TRUE(artworkIs(before)) << "the touch-down painted";
     if (three.setsAlt) {
-        EXPECT_TRUE(vc().alt == firstInCanvas);
+        EXPECT_TRUE(vc().previousTouch() == firstInCanvas);
     } else {
-        EXPECT_TRUE(vc().alt == oldAlt);
+        EXPECT_TRUE(vc().previousTouch() == oldAlt);
     }
     if (three.takesSnapshot) {
-        EXPECT_TRUE(sameArtwork(vc().back, before))
+        EXPECT_TRUE(sameArtwork(vc().artwork().snapshot(), before))
             << "the snapshot is not the artwork of the touch-down";
     } else {
-        EXPECT_TRUE(vc().back.empty());
+        EXPECT_TRUE(vc().artwork().snapshot().empty());
     }
-    const ui::Point altAfterDown = vc().alt;
+    const ui::Point altAfterDown = vc().previousTouch();
 
     moveTogether({{1, at(12, 11)}, {2, at(22, 21)}, {3, at(32, 31)}});
     moveTogether({{1, at(14, 18)}, {2, at(24, 28)}, {3, at(34, 38)}});
     program.wait(0.3);
 
     EXPECT_TRUE(artworkIs(before)) << "a three-finger movement painted";
-    EXPECT_FALSE(vc().tempColor.has_value());
-    EXPECT_TRUE(vc().alt == altAfterDown);
-    EXPECT_EQ(vc().paintMode, three.mode);
+    EXPECT_FALSE(vc().colorUnderFinger().has_value());
+    EXPECT_TRUE(vc().previousTouch() == altAfterDown);
+    EXPECT_EQ(vc().tool(), three.mode);
     EXPECT_TRUE(allOptionsHidden());
     upTogether({1, 2, 3});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ThreeFingers,
-    testing::Values(ThreeFingerCase{"Draw", vorlaneViewController::kDraw, true, true},
-                    ThreeFingerCase{"Rubber", vorlaneViewController::kRubber, true, true},
-                    ThreeFingerCase{"Outline", vorlaneViewController::kOutline, false, true},
-                    ThreeFingerCase{"Texture", vorlaneViewController::kTexture, false, true, true},
-                    ThreeFingerCase{"Bevel", vorlaneViewController::k3D, false, true},
-                    ThreeFingerCase{"FloodFill", vorlaneViewController::kFloodFill, false, true},
-                    ThreeFingerCase{"Line", vorlaneViewController::kLine, false, false},
-                    ThreeFingerCase{"Eyedropper", vorlaneViewController::kEyedropper, false,
-                                    false}),
+    testing::Values(ThreeFingerCase{"Draw", painting::Tool::draw, true, true},
+                    ThreeFingerCase{"Rubber", painting::Tool::rubber, true, true},
+                    ThreeFingerCase{"Outline", painting::Tool::outline, false, true},
+                    ThreeFingerCase{"Texture", painting::Tool::texture, false, true, true},
+                    ThreeFingerCase{"Bevel", painting::Tool::bevel, false, true},
+                    ThreeFingerCase{"FloodFill", painting::Tool::floodFill, false, true},
+                    ThreeFingerCase{"Line", painting::Tool::line, false, false},
+                    ThreeFingerCase{"Eyedropper", painting::Tool::eyedropper, false, false}),
     CaseName());
 
 // The third finger began on the grey background, so its movement is in screen points and the
 // artwork follows it point for point, whatever the other two fingers do.
 TEST_F(TouchHandling, ThreeFingerDragFromTheBackgroundMovesTheArtworkWithTheFinger) {
     downTogether({{1, at(10, 10)}, {2, at(12, 30)}, {3, {310.0f, 100.0f}}});
-    EXPECT_TRUE(vc().canvas->center() == (ui::Point{160, 225}));
+    EXPECT_TRUE(vc().canvas().center() == (ui::Point{160, 225}));
 
     moveTogether({{3, {302.5f, 112.25f}}});
-    EXPECT_TRUE(vc().canvas->center() == (ui::Point{152.5f, 237.25f}));
+    EXPECT_TRUE(vc().canvas().center() == (ui::Point{152.5f, 237.25f}));
 
     moveTogether({{1, {100.0f, 100.0f}}, {2, {120.0f, 300.0f}}, {3, {290.0f, 150.0f}}});
-    EXPECT_TRUE(vc().canvas->center() == (ui::Point{140.0f, 275.0f}));
-    EXPECT_TRUE(vc().canvas->transform() == ui::Transform::makeScale(7, 7));
+    EXPECT_TRUE(vc().canvas().center() == (ui::Point{140.0f, 275.0f}));
+    EXPECT_TRUE(vc().canvas().transform() == ui::Transform::makeScale(7, 7));
     EXPECT_TRUE(cellsHolding(kStartColor).empty());
     upTogether({1, 2, 3});
 }
@@ -483,8 +483,8 @@ TEST_F(TouchHandling, TwoFingersPaintWithOneAndDoNotPan) {
 
     const std::vector<Cell> painted = cellsHolding(kStartColor);
     EXPECT_TRUE(painted == (std::vector<Cell>{{5, 5}, {6, 5}})) << "painted: " << listOf(painted);
-    EXPECT_TRUE(vc().canvas->center() == (ui::Point{160, 225}));
-    EXPECT_TRUE(vc().canvas->transform() == ui::Transform::makeScale(7, 7));
+    EXPECT_TRUE(vc().canvas().center() == (ui::Point{160, 225}));
+    EXPECT_TRUE(vc().canvas().transform() == ui::Transform::makeScale(7, 7));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using cases::PrintTo;
 
-using VC = vorlaneViewController;
+using VC = painting::PaintingScreen;
 
 constexpr double kAfterTransition = 0.3;
 constexpr int kUndoItem = 5;
@@ -37,8 +37,8 @@ protected:
     void chooseLineMode() {
         program.tapItem(1);
         program.wait(kAfterTransition);
-        program.tapButton(vc().icon_line);
-        ASSERT_EQ(vc().paintMode, VC::kLine);
+        program.tapButton(vc().optionButton("icon_line"));
+        ASSERT_EQ(vc().tool(), painting::Tool::line);
     }
 
     // Cells laid out directly, as if painted long ago: grey and RGB colours side by side.
@@ -61,9 +61,9 @@ TEST_F(UndoSnapshotTest, AtStartUpChangesNoCellAndClosesTheOptions) {
     program.wait(kAfterTransition);
 
     EXPECT_TRUE(artworkIs(before));
-    EXPECT_TRUE(vc().back.empty());
+    EXPECT_TRUE(vc().artwork().snapshot().empty());
     EXPECT_TRUE(allOptionsHidden());
-    EXPECT_EQ(vc().paintMode, VC::kDraw);
+    EXPECT_EQ(vc().tool(), painting::Tool::draw);
 }
 
 TEST_F(UndoSnapshotTest, StrokeIsUndoneWithEveryColorOfItsKind) {
@@ -84,7 +84,7 @@ TEST_F(UndoSnapshotTest, StrokeIsUndoneWithEveryColorOfItsKind) {
 TEST_F(UndoSnapshotTest, SecondStrokeIsUndoneAndTheFirstStays) {
     stroke({{2, 2}, {10, 2}});
     const std::vector<ui::Color> afterFirst = artwork();
-    vc().currentColor = kInk;
+    probe().drawingColor() = kInk;
     stroke({{5, 0}, {5, 8}});  // crosses the first stroke at (5, 2)
     ASSERT_EQ(program.cell(5, 2), kInk);
 
@@ -112,11 +112,11 @@ TEST_F(UndoSnapshotTest, EyedropperTapTakesNoSnapshot) {
     layOutArtwork();
     const std::vector<ui::Color> before = artwork();
     stroke({{2, 10}, {12, 10}});
-    const std::vector<ui::Color> snapshot = vc().back;
+    const std::vector<ui::Color> snapshot = vc().artwork().snapshot();
     program.tapItem(7);
     program.tapCell(5, 3);
-    ASSERT_EQ(vc().currentColor, kPaper);
-    EXPECT_TRUE(sameArtwork(vc().back, snapshot));
+    ASSERT_EQ(vc().drawingColor(), kPaper);
+    EXPECT_TRUE(sameArtwork(vc().artwork().snapshot(), snapshot));
 
     undo();
     EXPECT_TRUE(artworkIs(before));
@@ -136,7 +136,7 @@ TEST_F(UndoSnapshotTest, UndoAgainRestoresTheSameSnapshot) {
     ASSERT_FALSE(artworkIs(before));
     undo();
     EXPECT_TRUE(artworkIs(before));
-    EXPECT_TRUE(sameArtwork(vc().back, before));
+    EXPECT_TRUE(sameArtwork(vc().artwork().snapshot(), before));
 }
 
 // A touch-down off the grid paints nothing but still replaces the snapshot.
@@ -146,7 +146,7 @@ TEST_F(UndoSnapshotTest, TouchDownOutsideTheGridReplacesTheSnapshot) {
     const std::vector<ui::Color> current = artwork();
 
     program.tap({310, 100});  // grey background, far right of the grid's 40 points
-    EXPECT_TRUE(sameArtwork(vc().back, current));
+    EXPECT_TRUE(sameArtwork(vc().artwork().snapshot(), current));
     undo();
     EXPECT_TRUE(artworkIs(current));
 }
@@ -177,24 +177,22 @@ TEST_P(RegionFillUndo, OneUndoRestoresTheArtworkBeforeTheTap) {
     EXPECT_TRUE(artworkIs(beforeTap));
 }
 
-void chooseFromGroup(TestProgram& program, int item, ui::Button* VC::*button) {
+void chooseFromGroup(TestProgram& program, int item, const char* button) {
     program.tapItem(item);
     program.wait(kAfterTransition);
-    program.tapButton(program.controller().*button);
+    program.tapButton(program.screen().optionButton(button));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, RegionFillUndo,
     testing::Values(
         RegionToolCase{
-            "Outline", [](TestProgram& p) { chooseFromGroup(p, 1, &VC::icon_outline); }, {12, 12}},
+            "Outline", [](TestProgram& p) { chooseFromGroup(p, 1, "icon_outline"); }, {12, 12}},
         RegionToolCase{
-            "Texture", [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_textur); }, {12, 12}},
+            "Texture", [](TestProgram& p) { chooseFromGroup(p, 3, "icon_textur"); }, {12, 12}},
+        RegionToolCase{"Bevel", [](TestProgram& p) { chooseFromGroup(p, 3, "icon_3d"); }, {12, 12}},
         RegionToolCase{
-            "Bevel", [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_3d); }, {12, 12}},
-        RegionToolCase{"FloodFill",
-                       [](TestProgram& p) { chooseFromGroup(p, 3, &VC::icon_floodfill); },
-                       {0, 0}}),
+            "FloodFill", [](TestProgram& p) { chooseFromGroup(p, 3, "icon_floodfill"); }, {0, 0}}),
     CaseName());
 
 }  // namespace

@@ -52,8 +52,7 @@ public:
         // The keys and the wheel as the desktop connects them; Ctrl+Q and Ctrl+W end the stream
         // as they end the program, Ctrl+S saves in memory.
         const auto quit = [this] { m_quit = true; };
-        connectInput(m_program.host(), m_program.controller(),
-                     {quit, quit, [this] { save(); }, {}});
+        connectInput(m_program.host(), m_program.screen(), {quit, quit, [this] { save(); }, {}});
         // The texture's random numbers, the same every run, so that a failure replays.
         srandom(1);
     }
@@ -158,7 +157,7 @@ private:
                 // At the button's centre on screen, shown or not: a hidden button is not hit,
                 // what lies there is.
                 m_invariants.willTouchDown(m_program);
-                m_program.tapButton(&optionButton(m_program.controller(), m_in.byte()));
+                m_program.tapButton(&fuzz::optionButton(m_program.screen(), m_in.byte()));
                 played();
                 break;
             case Op::alert:
@@ -291,10 +290,10 @@ private:
     // Saves the artwork in memory; it must read back as the very cells on the screen. (The
     // documents fuzzer reads enlarged copies.)
     void save() {
-        const vorlaneViewController& c = m_program.controller();
+        const artwork::Artwork& c = m_program.artwork();
         m_saved = documentPng(c, 1);
         const document::Result again = document::decode(m_saved);
-        if (!again.ok() || !again.note.empty() || again.cells != c.artwork()) {
+        if (!again.ok() || !again.note.empty() || again.cells != c.copyOfCells()) {
             throw Broken("the artwork saved does not read back as it is: " + again.error +
                          again.note);
         }
@@ -303,7 +302,7 @@ private:
     // Opens what was saved last, as it is or with one byte changed: opened in one undoable step,
     // or refused with nothing changed, neither the artwork nor the undo snapshot.
     void open() {
-        vorlaneViewController& c = m_program.controller();
+        artwork::Artwork& c = m_program.artwork();
         const std::uint8_t how = m_in.byte();
         if (m_saved.empty()) {
             save();
@@ -313,13 +312,13 @@ private:
             const std::size_t at = (std::size_t{m_in.byte()} << 8 | m_in.byte()) % bytes.size();
             bytes[at] ^= static_cast<std::uint8_t>(m_in.byte() | 1);
         }
-        const std::vector<ui::Color> before = c.artwork();
-        const std::vector<ui::Color> snapshotBefore = c.back;
+        const std::vector<ui::Color> before = c.copyOfCells();
+        const std::vector<ui::Color> snapshotBefore = c.snapshot();
         const OpenOutcome outcome = openDocument(c, bytes, "fuzz.png");
-        if (!outcome.opened && (c.artwork() != before || c.back != snapshotBefore)) {
+        if (!outcome.opened && (c.copyOfCells() != before || c.snapshot() != snapshotBefore)) {
             throw Broken("a refused document changed the artwork or its undo snapshot");
         }
-        if (outcome.opened && c.back != before) {
+        if (outcome.opened && c.snapshot() != before) {
             throw Broken("an opened document left an undo snapshot other than the artwork before");
         }
         played();
@@ -436,10 +435,8 @@ const char* keyName(std::uint8_t byte) {
     return names[byte % names.size()];
 }
 
-const ui::Button& optionButton(const vorlaneViewController& c, std::uint8_t byte) {
-    const std::array<const ui::Button*, 8> buttons{c.icon_3d,    c.icon_textur,   c.icon_floodfill,
-                                                   c.icon_draw,  c.icon_line,     c.icon_outline,
-                                                   c.icon_erase, c.icon_erase_all};
+const ui::Button& optionButton(const painting::PaintingScreen& screen, std::uint8_t byte) {
+    const std::vector<const ui::Button*> buttons = screen.optionButtons();
     return *buttons[byte % buttons.size()];
 }
 

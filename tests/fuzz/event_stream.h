@@ -7,7 +7,9 @@
 
 #include "platform/geometry.h"
 
-class vorlaneViewController;
+namespace painting {
+class PaintingScreen;
+}
 namespace ui {
 class Button;
 }
@@ -72,7 +74,7 @@ const char* buttonName(std::uint8_t byte);
 // Every key of the program, and a few that are none.
 const char* keyName(std::uint8_t byte);
 // The option button of that name.
-const ui::Button& optionButton(const vorlaneViewController& controller, std::uint8_t byte);
+const ui::Button& optionButton(const painting::PaintingScreen& controller, std::uint8_t byte);
 
 // Builds byte streams for the seed corpus and the tests.
 class EventWriter {

@@ -16,6 +16,7 @@
 #include "tests/fuzz/event_stream.h"
 #include "tests/fuzz/invariants.h"
 #include "tests/fuzz/scripts.h"
+#include "tests/support/painting_probe.h"
 #include "tests/support/test_program.h"
 
 namespace {
@@ -75,7 +76,6 @@ TEST(FuzzRegressionTest, EveryScriptRunsOrStopsAtALineWithAMessage) {
 
 // The checks must catch what they are there for: each case breaks one invariant by hand.
 TEST(FuzzInvariantsTest, EachBrokenInvariantIsCaught) {
-    using Controller = vorlaneViewController;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -84,36 +84,49 @@ TEST(FuzzInvariantsTest, EachBrokenInvariantIsCaught) {
     };
     const Case cases[] = {
         {"a cell that is not a number",
-         [&](TestProgram& p) {
-             p.setCell(3, 4, ui::Color::rgb(0, nan, 0, 1));
-             ++p.controller().artworkChanges;  // as the program counts its own changes
-         }},
+         [&](TestProgram& p) { p.setCell(3, 4, ui::Color::rgb(0, nan, 0, 1)); }},
         {"an infinite drawing colour",
-         [&](TestProgram& p) { p.controller().currentColor = ui::Color::grey(inf, 1); }},
+         [&](TestProgram& p) {
+             painting::PaintingScreenProbe(p.screen()).drawingColor() = ui::Color::grey(inf, 1);
+         }},
         {"a zoom of 0",
          [](TestProgram& p) {
-             p.controller().canvas->setTransform({0, 0});
+             painting::PaintingScreenProbe(p.screen()).canvas().setTransform({0, 0});
          }},
         {"an infinite zoom",
          [&](TestProgram& p) {
-             p.controller().canvas->setTransform({inf, inf});
+             painting::PaintingScreenProbe(p.screen()).canvas().setTransform({inf, inf});
          }},
         {"a centre that is not a number",
          [&](TestProgram& p) {
-             p.controller().canvas->setCenter({nan, 225});
+             painting::PaintingScreenProbe(p.screen()).canvas().setCenter({nan, 225});
          }},
-        {"a walk still counted", [](TestProgram& p) { p.controller().threads = 1; }},
+        {"a walk still counted",
+         [](TestProgram& p) {
+             artwork::MarkingWalkProbe(painting::PaintingScreenProbe(p.screen()).markingWalk())
+                 .walkDepth() = 1;
+         }},
         {"a short undo snapshot",
-         [](TestProgram& p) { p.controller().back.assign(5, ui::Color::clearColor()); }},
-        {"an unknown tool mode", [](TestProgram& p) { p.controller().paintMode = 7; }},
-        {"an unknown earlier tool mode", [](TestProgram& p) { p.controller().lastPaintMode = -1; }},
+         [](TestProgram& p) {
+             artwork::ArtworkProbe(p.artwork()).snapshot().assign(5, ui::Color::clearColor());
+         }},
+        {"an unknown tool mode",
+         [](TestProgram& p) {
+             painting::PaintingScreenProbe(p.screen()).tool() = static_cast<painting::Tool>(7);
+         }},
+        {"an unknown earlier tool mode",
+         [](TestProgram& p) {
+             painting::PaintingScreenProbe(p.screen()).previousTool() =
+                 static_cast<painting::Tool>(-1);
+         }},
         {"a walk's mark left on a cell",
          [](TestProgram& p) {
-             Controller& c = p.controller();
-             c.maske.assign(2400, '0');
-             c.maske[42] = '1';
-             c.tempColor = ui::Color::clearColor();
-             c.pixel[42]->setBackgroundColor(ui::Color::whiteColor());
+             painting::PaintingScreenProbe probe(p.screen());
+             std::vector<bool>& mask = artwork::MarkingWalkProbe(probe.markingWalk()).mask();
+             mask.assign(2400, false);
+             mask[42] = true;
+             probe.colorUnderFinger() = ui::Color::clearColor();
+             p.artwork().setCell(42, ui::Color::whiteColor());
          }},
     };
     for (const Case& c : cases) {
@@ -143,7 +156,8 @@ TEST(FuzzInvariantsTest, AProgramNotAtRestIsCaught) {
         {"a transition still running", [](TestProgram& p) { p.tapItem(1); }},
         {"a long transition started at rest",
          [](TestProgram& p) {
-             p.application.transitionWithView(*p.controller().main, 5, 0, nullptr, nullptr);
+             p.application.transitionWithView(painting::PaintingScreenProbe(p.screen()).root(), 5,
+                                              nullptr, nullptr);
          }},
     };
     for (const Case& c : cases) {
@@ -166,7 +180,7 @@ TEST(FuzzInvariantsTest, AnUndoSnapshotThatIsNotTheArtworkBeforeTheTouchIsCaught
 
     invariants.willTouchDown(program);
     program.tapCell(6, 5);
-    program.controller().back[7] = ui::Color::blackColor();
+    artwork::ArtworkProbe(program.artwork()).snapshot()[7] = ui::Color::blackColor();
     EXPECT_THROW(invariants.check(program), fuzz::Broken);
 }
 
@@ -192,8 +206,7 @@ TEST(FuzzEventStreamTest, ArgumentBytesCoverTheScreenAndItsEdgeCases) {
     }
     TestProgram program;
     for (std::uint8_t byte = 0; byte < 8; ++byte) {
-        EXPECT_EQ(fuzz::optionButton(program.controller(), byte).identifier(),
-                  fuzz::buttonName(byte));
+        EXPECT_EQ(fuzz::optionButton(program.screen(), byte).identifier(), fuzz::buttonName(byte));
     }
 
     // The writer's bytes land where it was told, to a byte's resolution.

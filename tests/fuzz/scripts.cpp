@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document_keeper.h"
-#include "app/dumps.h"
-#include "app/keys.h"
+#include "app/replay_program.h"
 #include "backends/replay/replay.h"
 #include "render/painter.h"
 #include "tests/fuzz/invariants.h"
@@ -58,19 +56,7 @@ void playScript(std::span<const std::uint8_t> bytes) {
     TestProgram program(&TestProgram::loadedPictures());
     srandom(1);
     const render::Painter painter;
-    vorlaneViewController& controller = program.controller();
-    const replay::Program inspect{
-        [&](std::ostream& out) { writeCells(controller, out); },
-        [&](std::ostream& out) { writeState(controller, out); },
-        [&](int scale) { return documentPng(controller, scale); },
-        [&](std::span<const std::uint8_t> png, const std::string& name, std::string& message) {
-            const OpenOutcome outcome = openDocument(controller, png, name);
-            message = outcome.message;
-            return outcome.opened;
-        },
-    };
-    const auto quit = [&] { program.host().requestQuit(); };
-    connectInput(program.host(), controller, {quit, quit, {}, {}});
+    const replay::Program inspect = replayProgram(*program.launched, program.host());
     // Files live in memory: what a line saves, a later line may open.
     std::map<std::string, std::vector<std::uint8_t>> files;
     replay::Stage stage{program.clock, program.host(), painter, inspect};

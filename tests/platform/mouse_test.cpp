@@ -4,47 +4,52 @@
 
 #include <limits>
 
+#include "app/keys.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/test_program.h"
 
 namespace {
 
-// The mouse as every backend turns it into fingers.
-class MouseFingersTest : public testing::Test {
+using Button = ui::Host::MouseButton;
+
+// The mouse as every backend hands it to the host.
+class MouseTest : public testing::Test {
 protected:
+    MouseTest() { connectInput(host, program.screen(), {}); }
+
     TestProgram program;
-    ui::MouseFingers mouse{program.application};
+    ui::Host& host = program.host();
 };
 
-TEST_F(MouseFingersTest, TheLeftButtonIsOneFingerThatPaints) {
-    mouse.leftButton(true, program.cellOnScreen(3, 3));
-    mouse.moveTo(program.cellOnScreen(6, 3));
-    mouse.leftButton(false, program.cellOnScreen(6, 3));
+TEST_F(MouseTest, TheLeftButtonIsOneFingerThatPaints) {
+    host.mouseButton(Button::left, true, program.cellOnScreen(3, 3));
+    host.mouseMove(program.cellOnScreen(6, 3));
+    host.mouseButton(Button::left, false, program.cellOnScreen(6, 3));
     for (int column = 3; column <= 6; ++column) {
         EXPECT_TRUE(program.cell(column, 3) == kStartColor) << column;
     }
     EXPECT_EQ(program.application.touchCount(), 0);
 }
 
-TEST_F(MouseFingersTest, TheRightButtonPansLikeThreeFingersAndPaintsNothing) {
-    mouse.rightButton(true, {10, 10});
-    EXPECT_EQ(program.application.touchCount(), 3);
-    mouse.moveTo({40, 30});
-    mouse.rightButton(false, {40, 30});
-    EXPECT_TRUE(program.controller().canvas->center() == (ui::Point{190, 245}));
+TEST_F(MouseTest, TheRightButtonDragsTheArtworkAndPaintsNothing) {
+    host.mouseButton(Button::right, true, {10, 10});
+    EXPECT_EQ(program.application.touchCount(), 0);  // no finger: nothing is pressed or painted
+    host.mouseMove({40, 30});
+    host.mouseButton(Button::right, false, {40, 30});
+    EXPECT_TRUE(program.screen().canvas().center() == (ui::Point{190, 245}));
     EXPECT_TRUE(program.cell(10, 10) == ui::Color::clearColor());
     EXPECT_EQ(program.application.touchCount(), 0);
 }
 
-TEST_F(MouseFingersTest, TheRightButtonMovesTheArtworkPointForPointWhereverItStarts) {
-    // Starting on the artwork, the pan fingers still measure in screen points.
+TEST_F(MouseTest, TheRightButtonMovesTheArtworkPointForPointWhereverItStarts) {
+    // Starting on the artwork, the drag still measures in screen points.
     const ui::Point start = program.cellOnScreen(20, 30);
-    mouse.rightButton(true, start);
+    host.mouseButton(Button::right, true, start);
     for (int step = 1; step <= 5; ++step) {
-        mouse.moveTo({start.x + 7.0f * static_cast<float>(step), start.y - 3.0f * step});
+        host.mouseMove({start.x + 7.0f * static_cast<float>(step), start.y - 3.0f * step});
     }
-    mouse.rightButton(false, {start.x + 35, start.y - 15});
-    EXPECT_TRUE(program.controller().canvas->center() == (ui::Point{195, 210}));
+    host.mouseButton(Button::right, false, {start.x + 35, start.y - 15});
+    EXPECT_TRUE(program.screen().canvas().center() == (ui::Point{195, 210}));
     EXPECT_TRUE(program.cellOnScreen(20, 30) == (ui::Point{start.x + 35, start.y - 15}));
     EXPECT_TRUE(program.cell(20, 30) == ui::Color::clearColor());
 }
@@ -60,21 +65,19 @@ struct PressCase {
 const PressCase kPressCases[] = {
     {"PaletteItem", [](TestProgram&) {},
      [](TestProgram& p) { return p.toolbar().convertToWindow(p.toolbar().itemFrame(7).center()); },
-     [](TestProgram& p) {
-         return p.controller().paintMode == vorlaneViewController::kColorPicker;
-     }},
+     [](TestProgram& p) { return p.screen().tool() == painting::Tool::colorPicker; }},
     {"LineButton",
      [](TestProgram& p) {
          p.tapItem(1);
          p.wait(0.3);
      },
-     [](TestProgram& p) { return p.controller().icon_line->center(); },
-     [](TestProgram& p) { return p.controller().paintMode == vorlaneViewController::kLine; }},
+     [](TestProgram& p) { return p.screen().optionButton("icon_line")->center(); },
+     [](TestProgram& p) { return p.screen().tool() == painting::Tool::line; }},
     {"QuestionsYes",
      [](TestProgram& p) {
          p.tapItem(2);
          p.wait(0.3);
-         p.tapButton(p.controller().icon_erase_all);
+         p.tapButton(p.screen().optionButton("icon_erase_all"));
      },
      [](TestProgram& p) { return p.application.visibleAlert()->buttonFrame(1).center(); },
      [](TestProgram& p) { return p.application.visibleAlert() == nullptr; }},
@@ -86,17 +89,16 @@ TEST_P(MousePressTest, OnlyTheLeftButtonPresses) {
     const PressCase& press = GetParam();
     for (const bool left : {false, true}) {
         TestProgram program;
-        ui::MouseFingers mouse{program.application};
+        ui::Host& host = program.host();
+        connectInput(host, program.screen(), {});
         press.prepare(program);
         const ui::Point place = press.place(program);
-        if (left) {
-            mouse.leftButton(true, place);
-            mouse.leftButton(false, place);
-        } else {
-            mouse.rightButton(true, place);
-            mouse.moveTo({place.x + 1, place.y});
-            mouse.rightButton(false, {place.x + 1, place.y});
+        const Button button = left ? Button::left : Button::right;
+        host.mouseButton(button, true, place);
+        if (!left) {
+            host.mouseMove({place.x + 1, place.y});
         }
+        host.mouseButton(button, false, {place.x + 1, place.y});
         program.wait(0.3);
         EXPECT_EQ(press.pressed(program), left) << (left ? "left" : "right");
     }
@@ -104,7 +106,8 @@ TEST_P(MousePressTest, OnlyTheLeftButtonPresses) {
 
 INSTANTIATE_TEST_SUITE_P(Places, MousePressTest, testing::ValuesIn(kPressCases), CaseName());
 
-TEST_F(MouseFingersTest, WheelNotchesAddUpToWholeStepsAtMostFiveAtOnce) {
+TEST_F(MouseTest, WheelNotchesAddUpToWholeStepsAtMostFiveAtOnce) {
+    ui::Mouse mouse{program.application};
     EXPECT_EQ(mouse.wheelSteps(1), 1);
     EXPECT_EQ(mouse.wheelSteps(-2), -2);
     EXPECT_EQ(mouse.wheelSteps(0.5f), 0);
@@ -118,24 +121,58 @@ TEST_F(MouseFingersTest, WheelNotchesAddUpToWholeStepsAtMostFiveAtOnce) {
     EXPECT_EQ(mouse.wheelSteps(0.75f), 0);  // nothing is left of the turn beyond five steps
 }
 
-TEST_F(MouseFingersTest, AWholePinchEndsAndIgnoresScalesThatAreNoZoom) {
-    mouse.pinch(1.25f);
-    EXPECT_EQ(program.controller().canvas->transform().sx, 8.75f);
-    EXPECT_EQ(program.controller().lastScale, 1.0);
-    mouse.pinch(0);
-    mouse.pinch(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(program.controller().canvas->transform().sx, 8.75f);
-    EXPECT_EQ(program.controller().lastScale, 1.0);
+TEST_F(MouseTest, AWholePinchEndsAndIgnoresScalesThatAreNoZoom) {
+    host.touchpadPinch(1.25f);
+    EXPECT_EQ(program.screen().canvas().transform().sx, 8.75f);
+    EXPECT_EQ(program.screen().lastPinchScale(), 1.0);
+    host.touchpadPinch(0);
+    host.touchpadPinch(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(program.screen().canvas().transform().sx, 8.75f);
+    EXPECT_EQ(program.screen().lastPinchScale(), 1.0);
 }
 
-TEST_F(MouseFingersTest, CancelLiftsWhatTheButtonsHold) {
-    mouse.leftButton(true, {100, 100});
-    mouse.rightButton(true, {100, 100});
-    EXPECT_EQ(program.application.touchCount(), 4);
-    mouse.cancel();
+// A zoom from the wheel or the touchpad waits for every finger to lift (a stroke or a pinch goes
+// on) and for the question to be answered; the right button's drag waits for the question too.
+TEST_F(MouseTest, WheelTouchpadAndDragWaitWhileFingersAreDownOrTheQuestionIsShown) {
+    const auto zoom = [&] { return program.screen().canvas().transform().sx; };
+    program.down(1, {100, 100});
+    program.down(2, {200, 100});
+    host.mouseWheel(1, {160, 240});
+    host.touchpadPinch(2.0f);
+    EXPECT_EQ(zoom(), 7.0f);
+    program.up(1);
+    program.up(2);
+
+    program.tapItem(2);
+    program.wait(0.3);
+    program.tapButton(program.screen().optionButton("icon_erase_all"));
+    ASSERT_NE(program.application.visibleAlert(), nullptr);
+    const ui::Point center = program.screen().canvas().center();
+    host.mouseWheel(1, {160, 240});
+    host.touchpadPinch(2.0f);
+    host.mouseButton(Button::right, true, {10, 10});
+    host.mouseMove({60, 60});
+    host.mouseButton(Button::right, false, {60, 60});
+    EXPECT_EQ(zoom(), 7.0f);
+    EXPECT_TRUE(program.screen().canvas().center() == center);
+
+    program.application.pressAlertButton(0);
+    host.touchpadPinch(2.0f);
+    EXPECT_EQ(zoom(), 14.0f);
+}
+
+TEST_F(MouseTest, CancelLiftsWhatTheButtonsHold) {
+    host.mouseButton(Button::left, true, {100, 100});
+    host.mouseButton(Button::right, true, {100, 100});
+    EXPECT_EQ(program.application.touchCount(), 1);
+    host.mouseCancel();
     EXPECT_EQ(program.application.touchCount(), 0);
-    EXPECT_FALSE(mouse.isLeftDown());
-    EXPECT_FALSE(mouse.isRightDown());
+    EXPECT_FALSE(host.isMouseDown(Button::left));
+    EXPECT_FALSE(host.isMouseDown(Button::right));
+    // A move after the cancel drags nothing.
+    const ui::Point center = program.screen().canvas().center();
+    host.mouseMove({150, 150});
+    EXPECT_TRUE(program.screen().canvas().center() == center);
 }
 
 }  // namespace

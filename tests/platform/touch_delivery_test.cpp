@@ -229,7 +229,7 @@ TEST(TouchDeliveryTest, ButtonsHandleTheirOwnTouchesAndActOnTouchUpInside) {
     Screen s;
     auto& button = s.add<ui::Button>({100, 100, 50, 50});
     int actions = 0;
-    button.addTarget([&] { ++actions; }, ui::ControlEvent::touchUpInside);
+    button.addTarget([&] { ++actions; });
 
     s.app.touchDown(1, {110, 110});
     EXPECT_TRUE(button.isHighlighted());
@@ -360,7 +360,7 @@ struct PressScreen : Screen {
 
 void addButton(PressScreen& s) {
     auto& button = s.add<ui::Button>({100, 100, 50, 50});
-    button.addTarget([&s] { s.taps.push_back("button"); }, ui::ControlEvent::touchUpInside);
+    button.addTarget([&s] { s.taps.push_back("button"); });
     s.first = {110, 110};
     s.second = {140, 140};
     s.highlighted = [&button] { return button.isHighlighted() ? "button" : ""; };

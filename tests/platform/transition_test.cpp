@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vorlaneAppDelegate.h"
+#include "app/program.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/image.h"
@@ -46,7 +46,7 @@ TEST(TransitionTest, TheBlockSetsTheModelAtOnceAndTheScreenFollowsOverTheDuratio
     int completions = 0;
     bool finishedFlag = false;
     s.app.transitionWithView(
-        s.root, 1.0, 0,
+        s.root, 1.0,
         [&] {
             s.child.setAlpha(0);
             s.child.setCenter({110, 210});
@@ -88,7 +88,7 @@ TEST(TransitionTest, ACompletionRunsLaterEvenForAZeroDuration) {
     Screen s;
     int completions = 0;
     s.app.transitionWithView(
-        s.root, 0, 0, [&] { s.child.setAlpha(0.5f); }, [&](bool) { ++completions; });
+        s.root, 0, [&] { s.child.setAlpha(0.5f); }, [&](bool) { ++completions; });
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(s.shown(s.child).alpha, 0.5f);
     s.app.advance();
@@ -102,7 +102,7 @@ TEST(TransitionTest, CompletionsRunInTheOrderTheirTransitionsEnd) {
     std::vector<std::string> order;
     const auto start = [&](double duration, std::string name) {
         s.app.transitionWithView(
-            s.root, duration, 0, [] {}, [&order, name](bool) { order.push_back(name); });
+            s.root, duration, [] {}, [&order, name](bool) { order.push_back(name); });
     };
     // Several transitions started by one command.
     start(0.5, "long");
@@ -119,11 +119,11 @@ TEST(TransitionTest, ATransitionStartedByACompletionWaitsForTheNextTick) {
     Screen s;
     std::vector<int> order;
     s.app.transitionWithView(
-        s.root, 0.25, 0, [] {},
+        s.root, 0.25, [] {},
         [&](bool) {
             order.push_back(1);
             s.app.transitionWithView(
-                s.root, 0, 0, [] {}, [&](bool) { order.push_back(2); });
+                s.root, 0, [] {}, [&](bool) { order.push_back(2); });
         });
     s.passTime(0.25);
     EXPECT_EQ(order, (std::vector<int>{1}));
@@ -137,7 +137,7 @@ TEST(TransitionTest, CompletionsThatEndTogetherRunInTheOrderTheyWereQueued) {
     const double durations[] = {0.3, 0.1, 0.2, 0.1, 0.3, 0.2, 0.1, 0, 0.3, 0.2};
     for (int i = 0; i < 10; ++i) {
         s.app.transitionWithView(
-            s.root, durations[i], 0, [] {}, [&order, i](bool) { order.push_back(i); });
+            s.root, durations[i], [] {}, [&order, i](bool) { order.push_back(i); });
     }
     s.passTime(0.15);
     EXPECT_EQ(order, (std::vector<int>{7, 1, 3, 6}));
@@ -153,14 +153,14 @@ TEST(TransitionTest, ACompletionQueuedByAnotherWaitsEvenIfItEndsSooner) {
         Screen s;
         std::vector<std::string> order;
         s.app.transitionWithView(
-            s.root, 0.25, 0, [] {},
+            s.root, 0.25, [] {},
             [&](bool) {
                 order.push_back("first");
                 s.app.transitionWithView(
-                    s.root, duration, 0, [] {}, [&](bool) { order.push_back("queued"); });
+                    s.root, duration, [] {}, [&](bool) { order.push_back("queued"); });
             });
         s.app.transitionWithView(
-            s.root, 0.25, 0, [] {}, [&](bool) { order.push_back("second"); });
+            s.root, 0.25, [] {}, [&](bool) { order.push_back("second"); });
         s.passTime(0.25);
         EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
         EXPECT_TRUE(s.app.isAnimating());
@@ -173,11 +173,11 @@ TEST(TransitionTest, ACompletionQueuedByAnotherWaitsEvenIfItEndsSooner) {
 TEST(TransitionTest, ANewTransitionStartsFromWhatTheScreenShows) {
     Screen s;
     s.app.transitionWithView(
-        s.root, 1.0, 0, [&] { s.child.setAlpha(0); }, nullptr);
+        s.root, 1.0, [&] { s.child.setAlpha(0); }, nullptr);
     s.passTime(0.5);
     const float shownBefore = s.shown(s.child).alpha;
     s.app.transitionWithView(
-        s.root, 1.0, 0, [&] { s.child.setAlpha(1); }, nullptr);
+        s.root, 1.0, [&] { s.child.setAlpha(1); }, nullptr);
     EXPECT_EQ(s.shown(s.child).alpha, shownBefore);  // no jump
     s.passTime(0.5);
     EXPECT_GT(s.shown(s.child).alpha, shownBefore);
@@ -190,7 +190,7 @@ TEST(TransitionTest, OnlyTheSubtreeOfTheGivenViewIsAnimated) {
     Screen s;
     ui::View& grandchild = s.child.addSubview(std::make_unique<ui::View>(ui::Rect{0, 0, 5, 5}));
     s.app.transitionWithView(
-        s.child, 1.0, 0,
+        s.child, 1.0,
         [&] {
             grandchild.setAlpha(0);
             s.other.setAlpha(0);  // outside the transition's view: set at once
@@ -247,7 +247,7 @@ TEST(TransitionTest, AValueSetWithoutATransitionShowsAtOnceAndEndsItsMotion) {
         SCOPED_TRACE(c.name);
         Screen s;
         s.app.transitionWithView(
-            s.root, 1.0, 0,
+            s.root, 1.0,
             [&] {
                 s.child.setCenter({110, 210});
                 s.child.setTransform(ui::Transform::makeScale(3, 3));
@@ -304,7 +304,7 @@ TEST(ImageLibraryTest, LaunchingWithoutThePicturesFailsNamingTheFirstMissingOne)
     ui::ManualClock clock;
     ui::Application application(clock, folder.path());
     const Launch launch = launchApplication(application);
-    EXPECT_EQ(launch.delegate, nullptr);
+    EXPECT_EQ(launch.program, nullptr);
     EXPECT_NE(launch.error.find("palette.png"), std::string::npos) << launch.error;
 }
 

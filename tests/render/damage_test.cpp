@@ -110,7 +110,7 @@ public:
     int framesWithTheQuestion() const { return m_questionFrames; }
 
 private:
-    vorlaneViewController& vc() { return m_program.controller(); }
+    painting::PaintingScreen& vc() { return m_program.screen(); }
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
     float between(float a, float b) {
         return std::uniform_real_distribution<float>(a, b)(m_random);
@@ -169,10 +169,12 @@ private:
             }
             case 9: {
                 // An option button, wherever it is now: shown, on its way or hidden.
-                ui::Button* const buttons[] = {
-                    vc().icon_3d,   vc().icon_textur,  vc().icon_floodfill, vc().icon_draw,
-                    vc().icon_line, vc().icon_outline, vc().icon_erase,     vc().icon_erase_all};
-                ui::Button* button = buttons[below(8)];
+                const ui::Button* const buttons[] = {
+                    vc().optionButton("icon_3d"),        vc().optionButton("icon_textur"),
+                    vc().optionButton("icon_floodfill"), vc().optionButton("icon_draw"),
+                    vc().optionButton("icon_line"),      vc().optionButton("icon_outline"),
+                    vc().optionButton("icon_erase"),     vc().optionButton("icon_erase_all")};
+                const ui::Button* button = buttons[below(8)];
                 m_program.tap(button->convertToWindow(button->bounds().center()));
                 return "option " + std::to_string(button - buttons[0]);
             }
@@ -183,8 +185,9 @@ private:
                 // A fill tool from the fill options, then a tap on the artwork.
                 m_program.tapItem(3);
                 m_program.wait(0.3);
-                ui::Button* tools[] = {vc().icon_floodfill, vc().icon_3d, vc().icon_textur,
-                                       vc().icon_outline};
+                const ui::Button* tools[] = {
+                    vc().optionButton("icon_floodfill"), vc().optionButton("icon_3d"),
+                    vc().optionButton("icon_textur"), vc().optionButton("icon_outline")};
                 m_program.tapButton(tools[below(4)]);
                 m_program.tap(anyCell());
                 return "fill";
@@ -201,7 +204,7 @@ private:
                 // The new-artwork question, from the rubber's options.
                 m_program.tapItem(2);
                 m_program.wait(0.3);
-                m_program.tapButton(vc().icon_erase_all);
+                m_program.tapButton(vc().optionButton("icon_erase_all"));
                 return "question";
             }
             case 14: {
@@ -340,7 +343,7 @@ render::PixelRect pixelsOf(ui::Rect r) {
 
 // A cell's rectangle on screen, in points.
 ui::Rect cellRect(TestProgram& program, int column, int row) {
-    const ui::View& canvas = *program.controller().canvas;
+    const ui::View& canvas = program.screen().canvas();
     const auto x = static_cast<float>(column);
     const auto y = static_cast<float>(row);
     const ui::Point a = canvas.convertToWindow({x, y});
@@ -443,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
                       p.tapItem(2);
                       p.wait(0.3);
                   },
-                  [](TestProgram& p) { p.tapButton(p.controller().icon_erase_all); }, nullptr,
+                  [](TestProgram& p) { p.tapButton(p.screen().optionButton("icon_erase_all")); },
+                  nullptr,
                   // The rubber's options may still be on screen: only what they cover.
                   2L * 320 * 2 * 120, true},
         FrameCase{
@@ -451,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](TestProgram& p) {
                 p.tapItem(2);
                 p.wait(0.3);
-                p.tapButton(p.controller().icon_erase_all);
+                p.tapButton(p.screen().optionButton("icon_erase_all"));
             },
             [](TestProgram& p) {
                 p.down(1, p.application.visibleAlert()->buttonFrame(1).center());

@@ -26,6 +26,7 @@
 #include "render/painter.h"
 #include "render/screen_pixels.h"
 #include "render/text.h"
+#include "tests/support/painting_probe.h"
 #include "tests/support/pixels.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_program.h"
@@ -248,7 +249,7 @@ TEST(PainterTest, TheScreenShowsThePresentationDuringATransition) {
     Scene scene;
     ui::View& white = scene.add({0, 0, 10, 10}, ui::Color::whiteColor());
     scene.app.transitionWithView(
-        scene.root, 1.0, 0, [&] { white.setAlpha(0); }, nullptr);
+        scene.root, 1.0, [&] { white.setAlpha(0); }, nullptr);
     EXPECT_EQ(pixelAt(scene.paint(), 5, 5), (Pixel{255, 255, 255, 255}));
     scene.clock.advance(0.5);
     const Pixel halfway = pixelAt(scene.paint(), 5, 5);
@@ -327,8 +328,9 @@ testing::AssertionResult cellsAreSharp(float scale, float zoom) {
         }
     }
     const double cell = 7.0 * zoom;
-    program.controller().canvas->setTransform(
-        ui::Transform::makeScale(static_cast<float>(cell), static_cast<float>(cell)));
+    painting::PaintingScreenProbe(program.screen())
+        .canvas()
+        .setTransform(ui::Transform::makeScale(static_cast<float>(cell), static_cast<float>(cell)));
     render::Framebuffer fb;
     render::Painter().paint(program.application, scale, fb);
     // The grid's top left corner in points; the toolbar covers it from 450 points down.
@@ -465,7 +467,7 @@ TEST(PainterTest, AtAnyScaleTheQuestionsWordsStandWhereTheyStandAtScaleTwo) {
                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     ASSERT_NE(fonts.text(), nullptr);
     TestProgram program;
-    program.controller().do_new();
+    program.screen().askForNewArtwork();
     const render::Painter painter(fonts);
     // Dark words on the light panel; the buttons' words blue.
     const auto dark = [](const Pixel& p) { return p.r < 100 && p.g < 100 && p.b < 100; };

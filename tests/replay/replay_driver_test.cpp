@@ -364,7 +364,7 @@ TEST(ReplayDriverTest, AReadErrorMidwayStopsTheScriptAtTheLineItCouldNotRead) {
         EXPECT_EQ(replay::run(script, "midway.txt", stage, errors), 2);
         EXPECT_EQ(errors.str(), c.errors);
         // The lines read before the error ran: the colour picker is open.
-        EXPECT_EQ(program.controller().paintMode, vorlaneViewController::kColorPicker);
+        EXPECT_EQ(program.screen().tool(), painting::Tool::colorPicker);
     }
 }
 

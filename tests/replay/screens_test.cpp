@@ -66,10 +66,9 @@ std::vector<std::string> scripts() {
 // Plays the script in a scratch folder and returns the digest of every file it wrote.
 Digests play(const std::string& script, int scale) {
     ScratchDirectory folder;
-    const std::string command = "cd '" + folder.path() + "' && '" VORLANE_BINARY_DIR
-                                "/vorlane' --replay '" +
-                                kFolder + "/" + script + ".replay' --scale " +
-                                std::to_string(scale) + " >/dev/null 2>&1";
+    const std::string command =
+        "cd '" + folder.path() + "' && '" VORLANE_BINARY_DIR "/vorlane' --replay '" + kFolder +
+        "/" + script + ".replay' --scale " + std::to_string(scale) + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << script << " at scale " << scale;
     Digests written;

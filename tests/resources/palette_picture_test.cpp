@@ -1,4 +1,4 @@
-#include "controller/palette.h"
+#include "screens/painting/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ private:
 
 // Every pixel of the square of entry (row, column) must show the entry, opaque.
 testing::AssertionResult squareShowsEntry(const Resource& picture, int row, int column) {
-    const vorlane::PaletteEntry entry =
-        vorlane::paletteTable[row * vorlane::paletteColumns + column];
+    const painting::PaletteEntry entry =
+        painting::paletteTable[row * painting::paletteColumns + column];
     const Pixel expected{entry.red, entry.green, entry.blue, 255};
     for (int y = row * 20; y < row * 20 + 20; ++y) {
         for (int x = column * 20; x < column * 20 + 20; ++x) {
@@ -52,8 +52,8 @@ TEST(PalettePicture, EverySquareShowsItsTableEntry) {
     ASSERT_TRUE(picture.loaded()) << picture.error();
     ASSERT_EQ(picture.width(), 320);
     ASSERT_EQ(picture.height(), 340);
-    for (int row = 0; row < vorlane::paletteRows; ++row) {
-        for (int column = 0; column < vorlane::paletteColumns; ++column) {
+    for (int row = 0; row < painting::paletteRows; ++row) {
+        for (int column = 0; column < painting::paletteColumns; ++column) {
             EXPECT_TRUE(squareShowsEntry(picture, row, column));
         }
     }
@@ -62,7 +62,7 @@ TEST(PalettePicture, EverySquareShowsItsTableEntry) {
 TEST(PaletteTable, CornersAndPickedExamples) {
     struct Case {
         int row, column;
-        vorlane::PaletteEntry entry;
+        painting::PaletteEntry entry;
     };
     const Case cases[] = {
         {0, 0, {0x00, 0x00, 0x00}},  {0, 15, {0xFF, 0xFF, 0xFF}}, {8, 0, {0xF2, 0x00, 0x00}},
@@ -70,8 +70,8 @@ TEST(PaletteTable, CornersAndPickedExamples) {
         {1, 13, {0x1A, 0x02, 0x24}},
     };
     for (const Case& c : cases) {
-        const vorlane::PaletteEntry got =
-            vorlane::paletteTable[c.row * vorlane::paletteColumns + c.column];
+        const painting::PaletteEntry got =
+            painting::paletteTable[c.row * painting::paletteColumns + c.column];
         EXPECT_EQ(got.red, c.entry.red) << "entry (" << c.row << ", " << c.column << ")";
         EXPECT_EQ(got.green, c.entry.green) << "entry (" << c.row << ", " << c.column << ")";
         EXPECT_EQ(got.blue, c.entry.blue) << "entry (" << c.row << ", " << c.column << ")";

@@ -8,6 +8,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/cells.h"
 #include "tests/support/color_printing.h"
+#include "tests/support/painting_probe.h"
 #include "tests/support/test_program.h"
 
 // The drawing colour at start-up.
@@ -15,11 +16,7 @@ inline const ui::Color kStartColor = ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f
 
 // Every cell's colour, in cell-index order.
 inline std::vector<ui::Color> artworkOf(TestProgram& program) {
-    std::vector<ui::Color> colors;
-    for (const ui::ImageView* cell : program.controller().pixel) {
-        colors.push_back(cell->backgroundColor());
-    }
-    return colors;
+    return program.artwork().copyOfCells();
 }
 
 // Compares two artworks cell by cell, exactly; names the first eight cells that differ, with both
@@ -58,7 +55,8 @@ inline void answerAlert(TestProgram& program, int index) {
 // the option buttons back.
 class ScreenTest : public testing::Test {
 protected:
-    vorlaneViewController& vc() { return program.controller(); }
+    painting::PaintingScreen& vc() { return program.screen(); }
+    painting::PaintingScreenProbe probe() { return painting::PaintingScreenProbe(vc()); }
 
     std::vector<ui::Color> artwork() { return artworkOf(program); }
     testing::AssertionResult artworkIs(const std::vector<ui::Color>& expected) {
@@ -94,9 +92,7 @@ protected:
 
     // Every option button faded out and moved to its hiding place.
     testing::AssertionResult allOptionsHidden() {
-        for (const ui::Button* button :
-             {vc().icon_3d, vc().icon_textur, vc().icon_floodfill, vc().icon_draw, vc().icon_line,
-              vc().icon_outline, vc().icon_erase, vc().icon_erase_all}) {
+        for (const ui::Button* button : vc().optionButtons()) {
             if (button->alpha() != 0.0f || !(button->center() == ui::Point{160, 470})) {
                 return testing::AssertionFailure()
                        << button->identifier() << " has alpha " << button->alpha()

@@ -5,7 +5,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "app/vorlaneAppDelegate.h"
+#include "app/program.h"
 #include "backends/replay/driver.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -27,11 +27,11 @@ public:
         if (loaded != nullptr) {
             application.images() = *loaded;
         }
-        Launch launched = launchApplication(application);
-        if (!launched.delegate) {
-            throw std::runtime_error(launched.error);
+        Launch launch = launchApplication(application);
+        if (!launch.program) {
+            throw std::runtime_error(launch.error);
         }
-        delegate = std::move(launched.delegate);
+        launched = std::move(launch.program);
     }
 
     // The pictures of a program started once in this process, for the next ones to share.
@@ -40,7 +40,8 @@ public:
         return pictures;
     }
 
-    vorlaneViewController& controller() { return *delegate->viewController; }
+    painting::PaintingScreen& screen() { return *launched->screen; }
+    artwork::Artwork& artwork() { return *launched->artwork; }
     ui::Host& host() { return m_host; }
 
     // Time passes in frames, so transitions and their completions run in order.
@@ -56,14 +57,16 @@ public:
 
     // The centre on screen of a cell of the artwork, at the canvas's current zoom and place.
     ui::Point cellOnScreen(int column, int row) {
-        return controller().canvas->convertToWindow(
+        return screen().canvas().convertToWindow(
             {static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f});
     }
     void tapCell(int column, int row) { tap(cellOnScreen(column, row)); }
 
-    const ui::Color& cell(int column, int row) { return cellView(column, row).backgroundColor(); }
+    const ui::Color& cell(int column, int row) {
+        return artwork().cell(artwork::Artwork::indexOf(column, row));
+    }
     void setCell(int column, int row, const ui::Color& color) {
-        cellView(column, row).setBackgroundColor(color);
+        artwork().setCell(artwork::Artwork::indexOf(column, row), color);
     }
 
     ui::Toolbar& toolbar() { return m_driver.toolbar(); }
@@ -76,14 +79,9 @@ public:
 
     ui::ManualClock clock;
     ui::Application application;
-    std::unique_ptr<vorlaneAppDelegate> delegate;
+    std::unique_ptr<Program> launched;
 
 private:
-    ui::ImageView& cellView(int column, int row) {
-        const vorlaneViewController& vc = controller();
-        return *vc.pixel[static_cast<std::size_t>(column + row * vc.width)];
-    }
-
     ui::Host m_host{application};
     replay::Driver m_driver{m_host, clock, kTapFinger};
 };

@@ -1,19 +1,21 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <string>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "app/document_keeper.h"
-#include "app/dumps.h"
 #include "app/keys.h"
-#include "app/vorlaneAppDelegate.h"
+#include "app/program.h"
+#include "app/replay_program.h"
+#include "backends/desktop/desktop.h"
+#include "backends/desktop/storage.h"
+#include "backends/replay/replay.h"
 #include "document/document.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -21,17 +23,7 @@
 #include "render/painter.h"
 #include "render/text.h"
 
-#ifdef __EMSCRIPTEN__
-#include "backends/web/documents.h"
-#include "backends/web/page_clock.h"
-#include "backends/web/web.h"
-#else
-#include <unistd.h>
-
-#include "backends/desktop/desktop.h"
-#include "backends/desktop/storage.h"
-#include "backends/replay/replay.h"
-#endif
+// The program on a computer: a window, an export without one, or the headless replay driver.
 
 namespace {
 
@@ -43,11 +35,6 @@ struct Options {
     int scale = 0;        // 0: the backend's default
 };
 
-#ifdef __EMSCRIPTEN__
-const char* const kResourceDirectory = "/resources";
-const char* const kRegularFont = "/fonts/DejaVuSans.ttf";
-const char* const kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
-#else
 const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -61,7 +48,6 @@ std::string resourceDirectory() {
     std::string executable(path, static_cast<std::size_t>(length));
     return executable.substr(0, executable.rfind('/')) + "/resources";
 }
-#endif
 
 void printUsage() {
     std::fprintf(
@@ -116,76 +102,6 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-#ifdef __EMSCRIPTEN__
-// How the page names the document in lines for developers (the console).
-constexpr const char* kBrowserDocument = "the browser's storage";
-
-// The page's line for each notice, in the program's language; the console gets the details.
-std::string pageNote(const Notice& notice) {
-    switch (notice.kind) {
-        case Notice::Kind::cannotRead:
-            return "Der Speicher des Browsers lässt sich nicht lesen: Das Bild wird nicht "
-                   "gespeichert.";
-        case Notice::Kind::cannotOpen:
-            return "Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.";
-        case Notice::Kind::openedAsPixels:
-            return "Geöffnet, so wie die Pixel es zeigen.";
-        case Notice::Kind::cannotSave:
-            return "Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern "
-                   "wird nach der nächsten Änderung wieder versucht.";
-        case Notice::Kind::savedAgain:
-            return "Das Bild ist wieder gespeichert.";
-        case Notice::Kind::exported:
-        case Notice::Kind::cannotExport:
-            return {};
-    }
-    return {};
-}
-
-// The artwork kept in the browser's storage, shown before the first frame and saved as it
-// changes; the page's buttons share, download and open it.
-//   1. Show what the page read from its storage. If the storage cannot be read, nothing is saved
-//      (a write could replace an artwork that is still there). A record that cannot be opened is
-//      kept under another name and a new artwork begins.
-//   2. Save from the host's chore; offer the page's buttons.
-void keepInBrowser(vorlaneViewController& controller, ui::Host& host) {
-    DocumentStore store{
-        kBrowserDocument,
-        [] {
-            web::StoredDocument stored = web::storedDocument();
-            return DocumentStore::Stored{std::move(stored.bytes), std::move(stored.error)};
-        },
-        [](std::vector<std::uint8_t> bytes) { web::storeDocument(bytes); },
-        [] { return web::storeOutcome(); },
-        [] {},  // a page cannot wait: the outcome is read at a later tick
-        nullptr,
-    };
-    auto* keeper = new DocumentKeeper(controller, std::move(store), [](const Notice& notice) {
-        std::printf("vorlane: %s\n", notice.line.c_str());
-        const std::string note = pageNote(notice);
-        if (!note.empty()) {
-            web::showNote(note);
-        }
-    });
-    const DocumentKeeper::Restored restored = keeper->restore();
-    if (restored == DocumentKeeper::Restored::unopenable) {
-        web::setStoredDocumentAside();
-        web::showNote(
-            "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein "
-            "neues Bild beginnt.");
-    }
-    if (restored != DocumentKeeper::Restored::unreadable) {
-        host.setChore([keeper](double now, bool ending) { return keeper->tick(now, ending); });
-    }
-    web::offerPageActions({
-        [&controller](int scale) { return documentPng(controller, scale); },
-        [keeper, &host](std::span<const std::uint8_t> bytes, const std::string& name) {
-            keeper->open(bytes, name);
-            host.setNeedsDisplay();  // no input marked the screen changed
-        },
-    });
-}
-#else
 constexpr const char* kProgramTitle = "Vorlane Pixel Artwork";
 // Ctrl+E's copy and --export without --export-scale: 320 x 480 pixels.
 constexpr int kCopyScale = 8;
@@ -243,24 +159,12 @@ int runReplay(const Options& options, const render::Painter& painter) {
     ui::ManualClock clock;
     ui::Application application(clock, resourceDirectory());
     const Launch launch = launchApplication(application);
-    if (!launch.delegate) {
+    if (!launch.program) {
         report(launch.error);
         return 1;
     }
-    vorlaneViewController& controller = *launch.delegate->viewController;
-    const replay::Program program{
-        [&](std::ostream& out) { writeCells(controller, out); },
-        [&](std::ostream& out) { writeState(controller, out); },
-        [&](int scale) { return documentPng(controller, scale); },
-        [&](std::span<const std::uint8_t> bytes, const std::string& name, std::string& message) {
-            const OpenOutcome outcome = openDocument(controller, bytes, name);
-            message = outcome.message;
-            return outcome.opened;
-        },
-    };
     ui::Host host(application);
-    const auto quit = [&host] { host.requestQuit(); };
-    connectInput(host, controller, {quit, quit, {}, {}});
+    const replay::Program program = replayProgram(*launch.program, host);
     replay::Stage stage{clock, host, painter, program};
     stage.scale = options.scale > 0 ? options.scale : 1;
     return replay::run(options.replayScript, stage);
@@ -292,7 +196,7 @@ int runDesktop(const Options& options, const render::Painter& painter) {
     ui::SteadyClock clock;
     ui::Application application(clock, resourceDirectory());
     const Launch launch = launchApplication(application);
-    if (!launch.delegate) {
+    if (!launch.program) {
         report(launch.error);
         return 1;
     }
@@ -313,7 +217,7 @@ int runDesktop(const Options& options, const render::Painter& painter) {
             return error.empty() ? copy : std::string();
         },
     };
-    DocumentKeeper keeper(*launch.delegate->viewController, std::move(store),
+    DocumentKeeper keeper(*launch.program->artwork, std::move(store),
                           [](const Notice& notice) { report(notice.line); });
     const DocumentKeeper::Restored restored = keeper.restore();
     if (restored == DocumentKeeper::Restored::unreadable ||
@@ -329,14 +233,10 @@ int runDesktop(const Options& options, const render::Painter& painter) {
         }
         report("it is kept as " + aside + "; a new artwork begins");
     }
-#ifdef __GLIBC__
-    // Decoding the pictures and the document freed buffers that would otherwise stay resident.
-    malloc_trim(0);
-#endif
     ui::Host host(application);
     host.setChore([&keeper](double now, bool ending) { return keeper.tick(now, ending); });
     const auto quit = [&host] { host.requestQuit(); };
-    connectInput(host, *launch.delegate->viewController,
+    connectInput(host, *launch.program->screen,
                  {quit, quit,
                   [&keeper] {
                       if (keeper.saveNow()) {
@@ -363,8 +263,6 @@ int runNative(const Options& options) {
     return options.replayScript.empty() ? runDesktop(options, painter)
                                         : runReplay(options, painter);
 }
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -372,27 +270,6 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) {
         return 2;
     }
-#ifdef __EMSCRIPTEN__
-    // The page calls the program back after main has returned, so all it needs lives on the
-    // heap for as long as the page does.
-    auto* clock = new web::PageClock;
-    auto* application = new ui::Application(*clock, kResourceDirectory);
-    const auto* launch = new Launch(launchApplication(*application));
-    if (!launch->delegate) {
-        std::fprintf(stderr, "vorlane: %s\n", launch->error.c_str());
-        return 1;
-    }
-    auto* host = new ui::Host(*application);
-    // The browser keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E.
-    connectInput(*host, *launch->delegate->viewController, {});
-    web::prepare(*host, *clock, kRegularFont, kBoldFont);
-    // The page has been reading its storage meanwhile; the first frame shows what it holds.
-    web::whenStoredDocumentRead([launch, host] {
-        keepInBrowser(*launch->delegate->viewController, *host);
-        web::start();
-    });
-    return 0;
-#else
     try {
         return runNative(options);
     } catch (const std::exception& failure) {
@@ -400,5 +277,4 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorlane: %s\n", failure.what());
         return 1;
     }
-#endif
 }

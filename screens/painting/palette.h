@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vorlane {
+namespace painting {
 
 struct PaletteEntry {
     unsigned char red, green, blue;
@@ -104,4 +104,4 @@ inline constexpr std::array<PaletteEntry, 272> paletteTable = {{
 
 static_assert(paletteTable.size() == paletteColumns * paletteRows);
 
-}  // namespace vorlane
+}  // namespace painting
