@@ -203,7 +203,13 @@ survives_kill_loop() {
     for round in $(seq 1 12); do
         start_program || return 1
         before=$(md5sum <"$STATE_DOCUMENT")
-        # Each round paints rows of its own, so that each changes the document.
+        # Each round strokes rows from a row of its own down, rubbing out in odd rounds and
+        # painting in even ones, so that each changes the document however fast the strokes
+        # came in the round before.
+        if [ $((round % 2)) -eq 1 ]; then
+            tap_item 2
+            sleep 0.4  # the rubber's options have come and chosen it
+        fi
         keep_painting $((round * 4)) &
         painter=$!
         # Kill at a different moment in each round, between 0.9 and 2.9 s of painting.
@@ -259,9 +265,12 @@ read_only_folder() {
     # that the cells change whatever they held.
     local row
     for row in 30 35 40 45; do
+        # Each tool once its options have come: they choose their tool as they arrive.
         tap_item 2
+        sleep 0.4
         drag 1 25 $((20 + row * 7)) 295 $((20 + row * 7)) 8
         tap_item 1
+        sleep 0.4
         drag 1 25 $((20 + row * 7)) 295 $((20 + row * 7)) 8
         sleep 1.2
     done
