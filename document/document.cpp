@@ -6,7 +6,7 @@
 
 #include "document/exact_colors.h"
 #include "document/png_reader.h"
-#include "document/png_writer.h"
+#include "png/writer.h"
 
 namespace document {
 
@@ -80,7 +80,9 @@ std::vector<std::uint8_t> exportScaled(std::span<const ui::Color> cells, int sca
             std::copy(first, first + rowLength, first + i * rowLength);
         }
     }
-    return writePng(rgba, width, height, kExactChunkType, writeExactColors(cells));
+    const std::vector<std::uint8_t> exact = writeExactColors(cells);
+    const png::ExtraChunk extra[] = {{kExactChunkType, exact}};
+    return png::encodeRgba(rgba, width, height, extra);
 }
 
 Result decode(std::span<const std::uint8_t> bytes) {

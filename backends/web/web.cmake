@@ -13,7 +13,7 @@ endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-include)
 file(CREATE_LINK /usr/include/stb ${CMAKE_BINARY_DIR}/web-include/stb SYMBOLIC)
 target_include_directories(vorlane_render SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
-target_include_directories(vorlane_document SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
+target_include_directories(vorlane_png SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 
 # The browser backend links the platform and the renderer, never the program.
 add_library(vorlane_web STATIC backends/web/web.cpp backends/web/documents.cpp)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "document/png_writer.h"
+#include "png/writer.h"
 #include "tests/fuzz/event_stream.h"
 
 namespace {
@@ -154,9 +154,9 @@ void documentSeeds(const fs::path& folder) {
         rgba.insert(rgba.end(), pixel.begin(), pixel.end());
     }
     const std::uint8_t note[] = {'v', 'o', 'r', 'l', 'a', 'n', 'e'};
-    write(
-        folder / "painted_without_exact_chunk.png",
-        document::writePng(rgba, document::kColumns, document::kRows, {'t', 'E', 'X', 't'}, note));
+    const png::ExtraChunk text[] = {{{'t', 'E', 'X', 't'}, note}};
+    write(folder / "painted_without_exact_chunk.png",
+          png::encodeRgba(rgba, document::kColumns, document::kRows, text));
 }
 
 void scriptSeeds(const fs::path& folder) {

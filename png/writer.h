@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace png {
+
+// A chunk of the caller's own for a file the writer makes: its type and its data.
+struct ExtraChunk {
+    std::array<char, 4> type;
+    std::span<const std::uint8_t> data;
+};
+
+// An 8-bit RGBA PNG of `rgba` (width x height pixels, rows top to bottom, 4 bytes a pixel): the
+// header, the image data, then the `extra` chunks in the order given, just before the end.
+// Throws std::invalid_argument when the pixels do not fill a picture of at least 1 x 1.
+std::vector<std::uint8_t> encodeRgba(std::span<const std::uint8_t> rgba, int width, int height,
+                                     std::span<const ExtraChunk> extra = {});
+
+}  // namespace png
