@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -21,9 +22,9 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "png/writer.h"
 #include "render/canvas.h"
 #include "render/framebuffer.h"
-#include "render/png.h"
 #include "screens/painting/palette.h"
 #include "tools/icon_pictures.h"
 
@@ -63,7 +64,11 @@ Framebuffer enlarged(const Framebuffer& picture, int factor) {
 }
 
 void write(const Framebuffer& picture, const std::string& path) {
-    if (!render::writePng(path, picture)) {
+    const std::vector<std::uint8_t> png =
+        png::encodeRgba(picture.rgba, picture.width, picture.height);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!file.flush()) {
         throw std::runtime_error("cannot write " + path);
     }
 }

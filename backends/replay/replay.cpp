@@ -14,8 +14,8 @@
 
 #include "backends/replay/driver.h"
 #include "platform/host.h"
+#include "png/writer.h"
 #include "render/painter.h"
-#include "render/png.h"
 
 namespace replay {
 
@@ -138,7 +138,7 @@ void wait(Player& p, Arguments a) {
 void shot(Player& p, Arguments a) {
     render::Framebuffer fb;
     p.stage.painter.paint(p.host().application(), p.stage.scale, fb);
-    p.write(a[0], render::encodePng(fb));
+    p.write(a[0], png::encodeRgba(fb.rgba, fb.width, fb.height));
 }
 
 void cells(Player& p, Arguments a) {
