@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "document/exact_colors.h"
-#include "document/png_reader.h"
+#include "document/picture.h"
 #include "png/writer.h"
 
 namespace document {

@@ -2,33 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/png/png_files.h"
+#include "tests/png/stb_image_oracle.h"
 #include "tests/support/case_names.h"
 
 namespace {
-
-// The picture as stb_image sees it: an independent reader.
-png::Image stbImageOf(const Bytes& file) {
-    png::Image image;
-    int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &image.width,
-                                          &image.height, &channels, 4);
-    if (data == nullptr) {
-        throw std::runtime_error("stb_image cannot read the picture");
-    }
-    image.rgba.assign(data, data + std::size_t(image.width) * std::size_t(image.height) * 4);
-    stbi_image_free(data);
-    return image;
-}
 
 void expectSameAsStbImage(const Bytes& file) {
     const png::Image decoded = png::decodeImage(file);

@@ -23,9 +23,8 @@ struct Picture {
 };
 
 // Reads a PNG file of 40 x 60 pixels, or a whole multiple k of that (k = 1...kMaxScale), of any
-// standard colour type, bit depth and interlacing. Every chunk's length and checksum is checked
-// and the image data is decompressed row by row, so memory stays small whatever the file claims;
-// a header claiming any other size is refused before any image data is read.
+// standard colour type, bit depth and interlacing, as png::readPicture does; a header claiming any
+// other size is refused before any image data is read.
 Picture readPicture(std::span<const std::uint8_t> bytes);
 
 }  // namespace document
