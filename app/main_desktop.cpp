@@ -20,7 +20,7 @@
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "render/text.h"
 
 // The program on a computer: a window, an export without one, or the headless replay driver.
@@ -155,7 +155,7 @@ int exportDocument(const Options& options) {
 }
 
 // The headless replay driver: no document of its own, only the files its script names.
-int runReplay(const Options& options, const render::Painter& painter) {
+int runReplay(const Options& options, const render::Renderer& renderer) {
     ui::ManualClock clock;
     ui::Application application(clock, resourceDirectory());
     const Launch launch = launchApplication(application);
@@ -165,13 +165,13 @@ int runReplay(const Options& options, const render::Painter& painter) {
     }
     ui::Host host(application);
     const replay::Program program = replayProgram(*launch.program, host);
-    replay::Stage stage{clock, host, painter, program};
+    replay::Stage stage{clock, host, renderer, program};
     stage.scale = options.scale > 0 ? options.scale : 1;
     return replay::run(options.replayScript, stage);
 }
 
 // The desktop window, its artwork kept in a file.
-int runDesktop(const Options& options, const render::Painter& painter) {
+int runDesktop(const Options& options, const render::Renderer& renderer) {
     // 1. The document: the file named, else the one in the state folder.
     // 2. The window, which is on its way to the screen while the program launches.
     // 3. Launch, and show the document before the first frame. A file that cannot be read, or
@@ -244,7 +244,7 @@ int runDesktop(const Options& options, const render::Painter& painter) {
                       }
                   },
                   [&keeper] { keeper.exportCopy(); }});
-    window->run(host, painter);
+    window->run(host, renderer);
     return keeper.isSaved() ? 0 : 1;
 }
 
@@ -259,9 +259,9 @@ int runNative(const Options& options) {
         report(error);
         return 1;
     }
-    const render::Painter painter(fonts);
-    return options.replayScript.empty() ? runDesktop(options, painter)
-                                        : runReplay(options, painter);
+    const render::Renderer renderer(fonts);
+    return options.replayScript.empty() ? runDesktop(options, renderer)
+                                        : runReplay(options, renderer);
 }
 }  // namespace
 

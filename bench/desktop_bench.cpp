@@ -18,7 +18,7 @@
 #include "backends/desktop/desktop.h"
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "render/text.h"
 #include "tests/support/painting_probe.h"
 
@@ -48,7 +48,7 @@ public:
           m_launch(launchApplication(m_application)),
           m_host(m_application),
           m_fonts(kRegularFont, kBoldFont),
-          m_painter(m_fonts) {}
+          m_renderer(m_fonts) {}
 
     bool start(std::string& error) {
         if (!m_launch.program) {
@@ -91,7 +91,7 @@ public:
     }
 
     // One turn of the backend: the waiting events, the frame they ask for, its present.
-    void turn() { m_window->step(m_host, m_painter); }
+    void turn() { m_window->step(m_host, m_renderer); }
     // Lets `seconds` pass in frames, every one drawn and presented.
     void settle(double seconds) {
         for (double waited = 0; waited < seconds; waited += 1.0 / 60) {
@@ -116,7 +116,7 @@ private:
     Launch m_launch;
     ui::Host m_host;
     render::FontFiles m_fonts;
-    render::Painter m_painter;
+    render::Renderer m_renderer;
     desktop::Window* m_window = nullptr;
 };
 

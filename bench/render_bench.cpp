@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/alert.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "render/region.h"
 #include "render/text.h"
 #include "tests/support/painting_probe.h"
@@ -47,20 +47,20 @@ bool fontsRead(benchmark::State& state, render::FontFiles& fonts) {
 }
 
 // Paints the program's whole screen, over and over.
-void paintRepeatedly(benchmark::State& state, TestProgram& program, const render::Painter& painter,
+void paintRepeatedly(benchmark::State& state, TestProgram& program, const render::Renderer& renderer,
                      float scale = kScale) {
     render::Framebuffer fb;
     for (auto _ : state) {
-        painter.paint(program.application, scale, fb);
+        renderer.draw(program.application, scale, fb);
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }
 
 // Draws what changed since the last frame into the frame kept from it, as a backend does.
-void drawFrame(ui::Application& application, const render::Painter& painter,
+void drawFrame(ui::Application& application, const render::Renderer& renderer,
                render::Framebuffer& fb, float scale = kScale) {
     application.advance();
-    painter.paint(application, scale, fb,
+    renderer.draw(application, scale, fb,
                   render::regionOf(application.damage(), scale, fb.width, fb.height));
     application.didDisplay();
 }
@@ -69,22 +69,22 @@ void drawFrame(ui::Application& application, const render::Painter& painter,
 // from then on draw only what changed.
 struct ShownProgram {
     TestProgram program;
-    const render::Painter painter;
+    const render::Renderer renderer;
     render::Framebuffer fb;
     float scale;
 
     explicit ShownProgram(float screenScale) : scale(screenScale) {
-        painter.paint(program.application, scale, fb);
+        renderer.draw(program.application, scale, fb);
         program.application.didDisplay();
     }
-    void drawFrame() { ::drawFrame(program.application, painter, fb, scale); }
+    void drawFrame() { ::drawFrame(program.application, renderer, fb, scale); }
 };
 
 // The whole start screen. Goal: at most 0.3 ms.
 void BM_PaintStartScreen(benchmark::State& state) {
     TestProgram program;
-    const render::Painter painter;
-    paintRepeatedly(state, program, painter, scaleOf(state));
+    const render::Renderer renderer;
+    paintRepeatedly(state, program, renderer, scaleOf(state));
 }
 BENCHMARK(BM_PaintStartScreen)->Apply(atScreenWidths)->Apply(fastestOfFive);
 
@@ -95,8 +95,8 @@ void BM_PaintFullArtwork(benchmark::State& state) {
         program.setCell(i % 40, i / 40,
                         ui::Color::rgb(static_cast<float>(i % 7) / 7, 0.5f, 0.2f, 1));
     }
-    const render::Painter painter;
-    paintRepeatedly(state, program, painter, scaleOf(state));
+    const render::Renderer renderer;
+    paintRepeatedly(state, program, renderer, scaleOf(state));
 }
 BENCHMARK(BM_PaintFullArtwork)->Apply(atScreenWidths)->Apply(fastestOfFive);
 
@@ -109,8 +109,8 @@ void BM_PaintAlert(benchmark::State& state) {
     }
     TestProgram program;
     program.screen().askForNewArtwork();
-    const render::Painter painter(fonts);
-    paintRepeatedly(state, program, painter, scaleOf(state));
+    const render::Renderer renderer(fonts);
+    paintRepeatedly(state, program, renderer, scaleOf(state));
 }
 BENCHMARK(BM_PaintAlert)->Apply(atScreenWidths)->Apply(fastestOfFive);
 
@@ -122,19 +122,19 @@ void BM_QuestionComesUp(benchmark::State& state) {
         return;
     }
     TestProgram program;
-    const render::Painter painter(fonts);
+    const render::Renderer renderer(fonts);
     render::Framebuffer fb;
-    painter.paint(program.application, kScale, fb);
+    renderer.draw(program.application, kScale, fb);
     for (auto _ : state) {
         state.PauseTiming();
         if (const ui::AlertView* alert = program.application.visibleAlert()) {
             program.tap(alert->buttonFrame(0).center());
         }
         program.wait(0.5);
-        drawFrame(program.application, painter, fb);
+        drawFrame(program.application, renderer, fb);
         state.ResumeTiming();
         program.screen().askForNewArtwork();
-        drawFrame(program.application, painter, fb);
+        drawFrame(program.application, renderer, fb);
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }
@@ -148,10 +148,10 @@ void BM_QuestionButtonPressed(benchmark::State& state) {
         return;
     }
     TestProgram program;
-    const render::Painter painter(fonts);
+    const render::Renderer renderer(fonts);
     program.screen().askForNewArtwork();
     render::Framebuffer fb;
-    painter.paint(program.application, kScale, fb);
+    renderer.draw(program.application, kScale, fb);
     program.application.didDisplay();
     const ui::Point button = program.application.visibleAlert()->buttonFrame(1).center();
     bool down = false;
@@ -163,7 +163,7 @@ void BM_QuestionButtonPressed(benchmark::State& state) {
             program.down(1, button);
         }
         down = !down;
-        drawFrame(program.application, painter, fb);
+        drawFrame(program.application, renderer, fb);
         benchmark::DoNotOptimize(fb.rgba.data());
     }
 }

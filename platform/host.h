@@ -17,7 +17,7 @@ namespace ui {
 //   1. it turns what happened into the input calls below, in screen points (320 x 480, origin
 //      top left);
 //   2. it calls tick(), which runs what is due by now and says what to do next;
-//   3. if the frame says draw: render::Painter::paint(application(), scale, framebuffer,
+//   3. if the frame says draw: render::Renderer::draw(application(), scale, framebuffer,
 //      region) repaints what the frame's damage covers (render::Region), the backend shows those
 //      pixels, then calls frameShown();
 //   4. it sleeps until the next input or, while the frame says animating, the next frame, and

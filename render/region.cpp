@@ -59,7 +59,7 @@ long areaOf(const std::vector<PixelRect>& list) {
 
 // The whole device pixels a rectangle of points touches: anything drawn inside it changes only
 // these. Rounded outward, they hold every pixel whose centre the rectangle holds with half a
-// pixel to spare, more than the painter's own rounding of the same edges can differ by.
+// pixel to spare, more than the renderer's own rounding of the same edges can differ by.
 PixelRect toPixels(ui::Rect r, float s, PixelRect screen) {
     const float x0 = std::floor(r.x * s);
     const float y0 = std::floor(r.y * s);

@@ -30,7 +30,7 @@
 #include "platform/host.h"
 #include "render/canvas.h"
 #include "render/framebuffer.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "render/region.h"
 
 namespace desktop {
@@ -150,14 +150,14 @@ public:
     explicit Loop(SDL_Window* window) : m_window(window), m_showDamage(showDamageAsked()) {}
 
     // Runs the program until the window closes.
-    void run(ui::Host& host, const render::Painter& painter);
+    void run(ui::Host& host, const render::Renderer& renderer);
     // Handles the events that wait, then draws the frame they ask for. False once closed.
-    bool step(ui::Host& host, const render::Painter& painter);
+    bool step(ui::Host& host, const render::Renderer& renderer);
 
 private:
-    void use(ui::Host& host, const render::Painter& painter) {
+    void use(ui::Host& host, const render::Renderer& renderer) {
         m_host = &host;
-        m_painter = &painter;
+        m_renderer = &renderer;
     }
     // Draws and shows what changed, and follows the wish to keep the screen on.
     void draw(const ui::Host::Frame& frame);
@@ -183,7 +183,7 @@ private:
     ui::Point mouseToScreen(int x, int y) const;
 
     ui::Host* m_host = nullptr;
-    const render::Painter* m_painter = nullptr;
+    const render::Renderer* m_renderer = nullptr;
     SDL_Window* m_window;
     // The window surface when it can be drawn into directly; otherwise pixels of its own, fitted
     // into the surface.
@@ -223,14 +223,14 @@ ui::Point Window::Loop::mouseToScreen(int x, int y) const {
     return placement().toScreen(static_cast<float>(x), static_cast<float>(y));
 }
 
-void Window::Loop::run(ui::Host& host, const render::Painter& painter) {
+void Window::Loop::run(ui::Host& host, const render::Renderer& renderer) {
     // 1. Run the completions that are due and draw what changed.
     // 2. Follow the program's wish to keep the screen on.
     // 3. Wait for input: without a running transition or a chore that is due, block until an
     //    event comes, so an idle program uses no processor time; during a transition wake up
     //    for the next frame, and when the chore is due.
     // 4. Turn every waiting event into input for the program.
-    use(host, painter);
+    use(host, renderer);
     while (m_running && !m_host->isQuitRequested()) {
         const ui::Host::Frame frame = m_host->tick();
         draw(frame);
@@ -251,8 +251,8 @@ void Window::Loop::run(ui::Host& host, const render::Painter& painter) {
     }
 }
 
-bool Window::Loop::step(ui::Host& host, const render::Painter& painter) {
-    use(host, painter);
+bool Window::Loop::step(ui::Host& host, const render::Renderer& renderer) {
+    use(host, renderer);
     SDL_Event event;
     while (m_running && !m_host->isQuitRequested() && SDL_PollEvent(&event)) {
         handle(event);
@@ -382,7 +382,7 @@ void Window::Loop::present(const ui::Damage* damage) {
         region.redrawAlso(rect);
     }
     m_tinted.clear();
-    m_painter->paint(m_host->application(), scale, m_framebuffer, region);
+    m_renderer->draw(m_host->application(), scale, m_framebuffer, region);
     const std::vector<render::PixelRect> changed = region.changed();
     if (m_showDamage && damage != nullptr) {
         tint(changed);
@@ -514,18 +514,18 @@ std::unique_ptr<Window> Window::open(int scale, const std::string& title, std::s
     return std::unique_ptr<Window>(new Window(window));
 }
 
-void Window::run(ui::Host& host, const render::Painter& painter) {
+void Window::run(ui::Host& host, const render::Renderer& renderer) {
 #ifdef __GLIBC__
     // What starting up freed (the pictures decoded, the document read) goes back to the
     // system, instead of staying resident while the window is open.
     malloc_trim(0);
 #endif
-    m_loop->run(host, painter);
+    m_loop->run(host, renderer);
     host.flush();
 }
 
-bool Window::step(ui::Host& host, const render::Painter& painter) {
-    return m_loop->step(host, painter);
+bool Window::step(ui::Host& host, const render::Renderer& renderer) {
+    return m_loop->step(host, renderer);
 }
 
 }  // namespace desktop

@@ -9,7 +9,7 @@ namespace ui {
 class Host;
 }
 namespace render {
-class Painter;
+class Renderer;
 }
 
 namespace desktop {
@@ -27,10 +27,10 @@ public:
 
     // Runs the program in the window until the window closes or a key asks it to end; then the
     // host's chore does what it would do later (ui::Host::flush).
-    void run(ui::Host& host, const render::Painter& painter);
+    void run(ui::Host& host, const render::Renderer& renderer);
     // One turn of run() without waiting: handles the events that wait, then draws and presents
     // the frame they ask for. False once the window was closed. For benchmarks.
-    bool step(ui::Host& host, const render::Painter& painter);
+    bool step(ui::Host& host, const render::Renderer& renderer);
 
 private:
     class Loop;

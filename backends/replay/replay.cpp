@@ -15,7 +15,7 @@
 #include "backends/replay/driver.h"
 #include "platform/host.h"
 #include "png/writer.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 
 namespace replay {
 
@@ -137,7 +137,7 @@ void wait(Player& p, Arguments a) {
 
 void shot(Player& p, Arguments a) {
     render::Framebuffer fb;
-    p.stage.painter.paint(p.host().application(), p.stage.scale, fb);
+    p.stage.renderer.draw(p.host().application(), p.stage.scale, fb);
     p.write(a[0], png::encodeRgba(fb.rgba, fb.width, fb.height));
 }
 

@@ -14,7 +14,7 @@ namespace ui {
 class Host;
 }
 namespace render {
-class Painter;
+class Renderer;
 }
 
 namespace replay {
@@ -50,7 +50,7 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::
 struct Stage {
     ui::ManualClock& clock;
     ui::Host& host;
-    const render::Painter& painter;
+    const render::Renderer& renderer;
     const Program& program;
     int scale = 1;
     // Where `shot`, `cells`, `state` and `save` write, and where `open` reads.

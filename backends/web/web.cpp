@@ -37,7 +37,7 @@
 #include "backends/web/page_clock.h"
 #include "platform/host.h"
 #include "render/framebuffer.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "render/region.h"
 #include "render/screen_pixels.h"
 #include "render/text.h"
@@ -118,7 +118,7 @@ private:
     ui::Host& m_host;
     PageClock& m_clock;
     std::unique_ptr<render::TextRenderer> m_text;
-    render::Painter m_painter;
+    render::Renderer m_renderer;
     render::Framebuffer m_framebuffer;
     // The device pixels per point drawn, the framebuffer's size, and CSS pixels per point.
     float m_scale = 1;
@@ -142,7 +142,7 @@ void WebLoop::prepare(const char* regularFont, const char* boldFont) {
     if (!m_text) {
         std::fprintf(stderr, "vorlane: %s\n", error.c_str());
     }
-    m_painter = render::Painter(m_text.get());
+    m_renderer = render::Renderer(m_text.get());
     // The frame's memory is taken now: the first touch of fresh memory is slow, and this runs
     // while the page still reads its storage.
     layout();
@@ -208,7 +208,7 @@ void WebLoop::draw(const ui::Damage& damage) {
     m_shown = true;
     const render::Region region = whole ? render::wholeScreen(width, height)
                                         : render::regionOf(damage, m_scale, width, height);
-    m_painter.paint(m_host.application(), m_scale, m_framebuffer, region);
+    m_renderer.draw(m_host.application(), m_scale, m_framebuffer, region);
     std::vector<int> rects;
     for (const render::PixelRect& r : region.changed()) {
         rects.insert(rects.end(), {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});

@@ -13,7 +13,7 @@
 #include "backends/replay/driver.h"
 #include "document/document.h"
 #include "platform/key.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "tests/fuzz/invariants.h"
 #include "tests/support/test_program.h"
 
@@ -337,7 +337,7 @@ private:
     void frame(bool draw) {
         const ui::Host::Frame wanted = host().tick();
         if (wanted.draw && draw) {
-            m_painter.paint(m_program.application, 1, m_framebuffer);
+            m_renderer.draw(m_program.application, 1, m_framebuffer);
             host().frameShown();
         }
         played();
@@ -364,7 +364,7 @@ private:
     Reader m_in;
     TestProgram m_program;
     Invariants m_invariants;
-    render::Painter m_painter;
+    render::Renderer m_renderer;
     render::Framebuffer m_framebuffer;
     std::vector<std::uint8_t> m_saved;  // the document saved last
     bool m_quit = false;                // a key asked the program to end

@@ -10,7 +10,7 @@
 
 #include "app/replay_program.h"
 #include "backends/replay/replay.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "tests/fuzz/invariants.h"
 #include "tests/support/test_program.h"
 
@@ -55,11 +55,11 @@ void expectErrorLines(const std::string& errors, long lines) {
 void playScript(std::span<const std::uint8_t> bytes) {
     TestProgram program(&TestProgram::loadedPictures());
     srandom(1);
-    const render::Painter painter;
+    const render::Renderer renderer;
     const replay::Program inspect = replayProgram(*program.launched, program.host());
     // Files live in memory: what a line saves, a later line may open.
     std::map<std::string, std::vector<std::uint8_t>> files;
-    replay::Stage stage{program.clock, program.host(), painter, inspect};
+    replay::Stage stage{program.clock, program.host(), renderer, inspect};
     stage.write = [&](const std::string& path, std::span<const std::uint8_t> written) {
         files[path].assign(written.begin(), written.end());
         return true;

@@ -16,7 +16,7 @@
 #include "platform/damage.h"
 #include "platform/key.h"
 #include "render/framebuffer.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "render/region.h"
 #include "render/screen_pixels.h"
 #include "render/text.h"
@@ -30,12 +30,12 @@ const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.
 
 // Draws the frame a backend would draw now: only what the damage covers, over the frame kept
 // from before. Returns the region drawn.
-render::Region drawDamage(TestProgram& program, const render::Painter& painter, float scale,
+render::Region drawDamage(TestProgram& program, const render::Renderer& renderer, float scale,
                           render::Framebuffer& frame) {
     ui::Application& app = program.application;
     app.advance();
     const render::Region region = render::regionOf(app.damage(), scale, frame.width, frame.height);
-    painter.paint(app, scale, frame, region);
+    renderer.draw(app, scale, frame, region);
     app.didDisplay();
     return region;
 }
@@ -75,7 +75,7 @@ testing::AssertionResult samePixels(const render::Framebuffer& got,
 class DamageRun {
 public:
     DamageRun(unsigned seed, float scale, render::ChannelOrder order)
-        : m_random(seed), m_scale(scale), m_fonts(kRegularFont, kBoldFont), m_painter(m_fonts) {
+        : m_random(seed), m_scale(scale), m_fonts(kRegularFont, kBoldFont), m_renderer(m_fonts) {
         connectInput(m_program.host(), vc(), {});
         const int width = render::screenPixels(scale).width;
         const int height = render::screenPixels(scale).height;
@@ -255,7 +255,7 @@ private:
     }
 
     testing::AssertionResult drawAndCompare() {
-        const render::Region region = drawDamage(m_program, m_painter, m_scale, m_frame);
+        const render::Region region = drawDamage(m_program, m_renderer, m_scale, m_frame);
         const long area = static_cast<long>(m_frame.width) * m_frame.height;
         long drawn = 0;
         for (const render::PixelRect& r : region.changed()) {
@@ -264,7 +264,7 @@ private:
         m_partialFrames += drawn < area ? 1 : 0;
         m_questionFrames += m_program.application.visibleAlert() != nullptr ? 1 : 0;
         render::Framebuffer whole;
-        m_painter.paint(m_program.application, m_scale, whole);
+        m_renderer.draw(m_program.application, m_scale, whole);
         // A whole paint sets every pixel, whatever the framebuffer held: a view leaves out only
         // what an opaque subview paints over. (Every eighth frame: a whole paint is the slow
         // part of this test.)
@@ -274,7 +274,7 @@ private:
         render::Framebuffer marked;
         marked.resize(whole.width, whole.height);
         std::fill(marked.rgba.begin(), marked.rgba.end(), std::uint8_t{0x5a});
-        m_painter.paint(m_program.application, m_scale, marked);
+        m_renderer.draw(m_program.application, m_scale, marked);
         if (testing::AssertionResult same = samePixels(marked, whole); !same) {
             return same << " (a pixel kept what the framebuffer held)";
         }
@@ -285,7 +285,7 @@ private:
     float m_scale;
     TestProgram m_program;
     render::FontFiles m_fonts;
-    render::Painter m_painter;
+    render::Renderer m_renderer;
     render::Framebuffer m_frame;
     std::vector<std::uint8_t> m_surface;
     std::vector<int> m_fingersDown;
@@ -378,16 +378,16 @@ TEST_P(FrameDamageTest, RedrawsWhatChangedAndLittleElse) {
     const FrameCase& c = GetParam();
     TestProgram program;
     render::FontFiles fonts(kRegularFont, kBoldFont);
-    const render::Painter painter(fonts);
+    const render::Renderer renderer(fonts);
     render::Framebuffer frame;
     frame.resize(640, 960);
     if (c.before) {
         c.before(program);
     }
-    drawDamage(program, painter, 2, frame);
+    drawDamage(program, renderer, 2, frame);
     const render::PixelRect must = c.atLeast ? c.atLeast(program) : render::PixelRect{};
     c.change(program);
-    const render::Region region = drawDamage(program, painter, 2, frame);
+    const render::Region region = drawDamage(program, renderer, 2, frame);
     long covered = 0;
     for (const render::PixelRect& r : region.redraw) {
         covered += r.intersected(must).area();
@@ -396,7 +396,7 @@ TEST_P(FrameDamageTest, RedrawsWhatChangedAndLittleElse) {
     EXPECT_LE(areaOf(region.redraw), c.mostPixels);
     EXPECT_EQ(!region.overlay.empty(), c.overlay);
     render::Framebuffer whole;
-    painter.paint(program.application, 2, whole);
+    renderer.draw(program.application, 2, whole);
     EXPECT_TRUE(samePixels(frame, whole));
 }
 

@@ -18,7 +18,7 @@
 
 #include "backends/replay/replay.h"
 #include "platform/image.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "tests/support/pixels.h"
 #include "tests/support/replay_script.h"
 #include "tests/support/scratch_directory.h"
@@ -355,9 +355,9 @@ TEST(ReplayDriverTest, AReadErrorMidwayStopsTheScriptAtTheLineItCouldNotRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TestProgram program;
-        const render::Painter painter;
+        const render::Renderer renderer;
         const replay::Program nothing;
-        const replay::Stage stage{program.clock, program.host(), painter, nothing};
+        const replay::Stage stage{program.clock, program.host(), renderer, nothing};
         FailingBuffer buffer(c.text);
         std::istream script(&buffer);
         std::ostringstream errors;
@@ -370,7 +370,7 @@ TEST(ReplayDriverTest, AReadErrorMidwayStopsTheScriptAtTheLineItCouldNotRead) {
 
 TEST(ReplayDriverTest, ShotsDumpsAndDocumentsGoWhereTheStageKeepsThem) {
     TestProgram program;
-    const render::Painter painter;
+    const render::Renderer renderer;
     std::vector<std::string> opened;
     const replay::Program dumps{
         [](std::ostream& out) { out << "cells\n"; },
@@ -381,7 +381,7 @@ TEST(ReplayDriverTest, ShotsDumpsAndDocumentsGoWhereTheStageKeepsThem) {
             return true;
         },
     };
-    replay::Stage stage{program.clock, program.host(), painter, dumps};
+    replay::Stage stage{program.clock, program.host(), renderer, dumps};
     std::map<std::string, std::vector<std::uint8_t>> files;
     stage.write = [&](const std::string& path, std::span<const std::uint8_t> bytes) {
         files[path].assign(bytes.begin(), bytes.end());

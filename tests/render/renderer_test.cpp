@@ -23,7 +23,7 @@
 #include "platform/window.h"
 #include "render/canvas.h"
 #include "render/framebuffer.h"
-#include "render/painter.h"
+#include "render/renderer.h"
 #include "render/screen_pixels.h"
 #include "render/text.h"
 #include "tests/support/painting_probe.h"
@@ -53,9 +53,9 @@ struct Scene {
         view.setBackgroundColor(background);
         return view;
     }
-    render::Framebuffer paint(int scale = 1) const {
+    render::Framebuffer draw(int scale = 1) const {
         render::Framebuffer fb;
-        render::Painter().paint(app, scale, fb);
+        render::Renderer().draw(app, scale, fb);
         return fb;
     }
 };
@@ -72,10 +72,10 @@ void expectPixels(const render::Framebuffer& fb, std::initializer_list<PixelCase
     }
 }
 
-TEST(PainterTest, ABackgroundFillsExactlyTheViewsPixelsAtEveryScale) {
+TEST(RendererTest, ABackgroundFillsExactlyTheViewsPixelsAtEveryScale) {
     Scene scene;
     scene.add({10, 20, 4, 3}, ui::Color::rgb(1, 0, 0, 1));
-    const render::Framebuffer one = scene.paint(1);
+    const render::Framebuffer one = scene.draw(1);
     ASSERT_EQ(one.width, 320);
     ASSERT_EQ(one.height, 480);
     expectPixels(one, {{10, 20, kRed},
@@ -84,7 +84,7 @@ TEST(PainterTest, ABackgroundFillsExactlyTheViewsPixelsAtEveryScale) {
                        {14, 20, kBlack},
                        {10, 19, kBlack},
                        {10, 23, kBlack}});
-    const render::Framebuffer two = scene.paint(2);
+    const render::Framebuffer two = scene.draw(2);
     ASSERT_EQ(two.width, 640);
     ASSERT_EQ(two.height, 960);
     expectPixels(two, {{20, 40, kRed},
@@ -95,7 +95,7 @@ TEST(PainterTest, ABackgroundFillsExactlyTheViewsPixelsAtEveryScale) {
                        {20, 46, kBlack}});
 }
 
-TEST(PainterTest, ChildrenAreDrawnInTheirParentsScaledCoordinatesLastOnTop) {
+TEST(RendererTest, ChildrenAreDrawnInTheirParentsScaledCoordinatesLastOnTop) {
     Scene scene;
     ui::View& parent = scene.add({45, 45, 10, 10}, ui::Color::rgb(0, 0, 1, 1));
     parent.setTransform(ui::Transform::makeScale(2, 2));           // (40, 40) to (60, 60) on screen
@@ -103,7 +103,7 @@ TEST(PainterTest, ChildrenAreDrawnInTheirParentsScaledCoordinatesLastOnTop) {
     scene.add({5, 5, 1, 1}, ui::Color::rgb(0, 1, 0, 1), &parent);  // above the red one
     const Pixel blue{0, 0, 255, 255};
     const Pixel green{0, 255, 0, 255};
-    expectPixels(scene.paint(1), {{40, 40, blue},
+    expectPixels(scene.draw(1), {{40, 40, blue},
                                   {49, 49, blue},
                                   {50, 50, green},
                                   {51, 51, green},
@@ -114,7 +114,7 @@ TEST(PainterTest, ChildrenAreDrawnInTheirParentsScaledCoordinatesLastOnTop) {
                                   {59, 60, kBlack}});
 }
 
-TEST(PainterTest, AlphaOfViewsAndColorsBlendsOverWhatLiesBeneath) {
+TEST(RendererTest, AlphaOfViewsAndColorsBlendsOverWhatLiesBeneath) {
     Scene scene;
     // Opacity 0.2 is 51 of 255: exact integers, no rounding to argue about.
     ui::View& blue = scene.add({0, 0, 10, 10}, ui::Color::rgb(0, 0, 1, 1));
@@ -126,13 +126,13 @@ TEST(PainterTest, AlphaOfViewsAndColorsBlendsOverWhatLiesBeneath) {
     ui::View& hidden = scene.add({60, 0, 10, 10}, ui::Color::whiteColor());
     hidden.setAlpha(0);
     scene.add({0, 0, 5, 5}, ui::Color::whiteColor(), &hidden);  // hidden with its parent
-    expectPixels(scene.paint(1), {{5, 5, {51, 0, 204, 255}},
+    expectPixels(scene.draw(1), {{5, 5, {51, 0, 204, 255}},
                                   {25, 5, {51, 51, 51, 255}},
                                   {45, 5, {51, 51, 51, 255}},
                                   {62, 2, kBlack}});
 }
 
-TEST(PainterTest, ColorsAreClampedForDisplayAndGreysDrawnAsEqualRedGreenBlue) {
+TEST(RendererTest, ColorsAreClampedForDisplayAndGreysDrawnAsEqualRedGreenBlue) {
     struct Case {
         ui::Color color;
         Pixel expected;
@@ -153,7 +153,7 @@ TEST(PainterTest, ColorsAreClampedForDisplayAndGreysDrawnAsEqualRedGreenBlue) {
         scene.add({static_cast<float>(x), 0, 1, 1}, c.color);
         x += 2;
     }
-    const render::Framebuffer fb = scene.paint(1);
+    const render::Framebuffer fb = scene.draw(1);
     x = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(pixelAt(fb, x, 0), c.expected) << "view at x " << x;
@@ -162,7 +162,7 @@ TEST(PainterTest, ColorsAreClampedForDisplayAndGreysDrawnAsEqualRedGreenBlue) {
     }
 }
 
-TEST(PainterTest, AnImageIsStretchedNearestNeighbour) {
+TEST(RendererTest, AnImageIsStretchedNearestNeighbour) {
     auto image = std::make_shared<ui::Image>();
     image->width = 3;
     image->height = 2;
@@ -178,7 +178,7 @@ TEST(PainterTest, AnImageIsStretchedNearestNeighbour) {
         Scene scene;
         auto& view = scene.add<ui::ImageView>({10, 10, 6, 4}, ui::Color::rgb(1, 1, 0, 1));
         view.setImage(image);
-        const render::Framebuffer fb = scene.paint(scale);
+        const render::Framebuffer fb = scene.draw(scale);
         // Each picture pixel covers 2 x 2 points.
         for (int y = 0; y < 4 * scale; ++y) {
             for (int x = 0; x < 6 * scale; ++x) {
@@ -193,7 +193,7 @@ TEST(PainterTest, AnImageIsStretchedNearestNeighbour) {
     }
 }
 
-TEST(PainterTest, APicturesPixelsBlendByTheirAlphaTimesTheViewsOpacity) {
+TEST(RendererTest, APicturesPixelsBlendByTheirAlphaTimesTheViewsOpacity) {
     // One picture pixel per device pixel. Rows of 256 pixels of one alpha each (long runs), then
     // a row whose alpha changes at every pixel; along a row each channel takes every value, so
     // that each alpha meets the sums where rounding one way or the other makes a difference.
@@ -221,7 +221,7 @@ TEST(PainterTest, APicturesPixelsBlendByTheirAlphaTimesTheViewsOpacity) {
             scene.add<ui::ImageView>({5, 2, kWidth, kHeight}, ui::Color::clearColor(), &ground);
         view.setImage(image);
         view.setAlpha(opacity);
-        const render::Framebuffer fb = scene.paint(1);
+        const render::Framebuffer fb = scene.draw(1);
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
@@ -245,18 +245,18 @@ TEST(PainterTest, APicturesPixelsBlendByTheirAlphaTimesTheViewsOpacity) {
     }
 }
 
-TEST(PainterTest, TheScreenShowsThePresentationDuringATransition) {
+TEST(RendererTest, TheScreenShowsThePresentationDuringATransition) {
     Scene scene;
     ui::View& white = scene.add({0, 0, 10, 10}, ui::Color::whiteColor());
     scene.app.transitionWithView(
         scene.root, 1.0, [&] { white.setAlpha(0); }, nullptr);
-    EXPECT_EQ(pixelAt(scene.paint(), 5, 5), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(scene.draw(), 5, 5), (Pixel{255, 255, 255, 255}));
     scene.clock.advance(0.5);
-    const Pixel halfway = pixelAt(scene.paint(), 5, 5);
+    const Pixel halfway = pixelAt(scene.draw(), 5, 5);
     EXPECT_GT(halfway.r, 0);
     EXPECT_LT(halfway.r, 255);
     scene.clock.advance(0.5);
-    EXPECT_EQ(pixelAt(scene.paint(), 5, 5), kBlack);
+    EXPECT_EQ(pixelAt(scene.draw(), 5, 5), kBlack);
 }
 
 // --- Any scale: one framebuffer pixel on each device pixel
@@ -332,7 +332,7 @@ testing::AssertionResult cellsAreSharp(float scale, float zoom) {
         .canvas()
         .setTransform(ui::Transform::makeScale(static_cast<float>(cell), static_cast<float>(cell)));
     render::Framebuffer fb;
-    render::Painter().paint(program.application, scale, fb);
+    render::Renderer().draw(program.application, scale, fb);
     // The grid's top left corner in points; the toolbar covers it from 450 points down.
     const double left = 160 - 20 * cell;
     const double top = 225 - 30 * cell;
@@ -374,7 +374,7 @@ testing::AssertionResult cellsAreSharp(float scale, float zoom) {
     return testing::AssertionSuccess();
 }
 
-TEST(PainterTest, AtAnyScaleEveryCellEdgeFallsOnTheNearestWholePixel) {
+TEST(RendererTest, AtAnyScaleEveryCellEdgeFallsOnTheNearestWholePixel) {
     for (const float scale : {1.0f, 2.0f, 1170.0f / 320, 533.0f / 320, 1.6667f, 1.25f, 2.625f}) {
         // At the start zoom (7 points a cell) and pinched to odd sizes.
         for (const float zoom : {1.0f, 1.37f, 0.713f}) {
@@ -391,7 +391,7 @@ TEST(PainterTest, AtAnyScaleEveryCellEdgeFallsOnTheNearestWholePixel) {
     }
 }
 
-TEST(PainterTest, AtAnyScaleAnImageIsStretchedNearestNeighbourOverWholePixels) {
+TEST(RendererTest, AtAnyScaleAnImageIsStretchedNearestNeighbourOverWholePixels) {
     // Three by two pixels of three colours over 6 x 4 points: each pixel covers 2 x 2 points.
     auto image = std::make_shared<ui::Image>();
     image->width = 3;
@@ -410,7 +410,7 @@ TEST(PainterTest, AtAnyScaleAnImageIsStretchedNearestNeighbourOverWholePixels) {
         auto& view = scene.add<ui::ImageView>({10.3f, 10.6f, 6, 4}, ui::Color::rgb(1, 1, 0, 1));
         view.setImage(image);
         render::Framebuffer fb;
-        render::Painter().paint(scene.app, scale, fb);
+        render::Renderer().draw(scene.app, scale, fb);
         int inside = 0;
         for (int y = 0; y < 20 * scale; ++y) {
             for (int x = 0; x < 20 * scale; ++x) {
@@ -462,18 +462,18 @@ render::PixelRect boxOfPanelPixels(const render::Framebuffer& fb, float scale, T
     return box;
 }
 
-TEST(PainterTest, AtAnyScaleTheQuestionsWordsStandWhereTheyStandAtScaleTwo) {
+TEST(RendererTest, AtAnyScaleTheQuestionsWordsStandWhereTheyStandAtScaleTwo) {
     render::FontFiles fonts("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     ASSERT_NE(fonts.text(), nullptr);
     TestProgram program;
     program.screen().askForNewArtwork();
-    const render::Painter painter(fonts);
+    const render::Renderer renderer(fonts);
     // Dark words on the light panel; the buttons' words blue.
     const auto dark = [](const Pixel& p) { return p.r < 100 && p.g < 100 && p.b < 100; };
     const auto blue = [](const Pixel& p) { return p.b > p.r + 100; };
     render::Framebuffer two;
-    painter.paint(program.application, 2, two);
+    renderer.draw(program.application, 2, two);
     const render::PixelRect words = boxOfPanelPixels(two, 2, dark);
     const render::PixelRect buttons = boxOfPanelPixels(two, 2, blue);
     ASSERT_FALSE(words.isEmpty());
@@ -481,7 +481,7 @@ TEST(PainterTest, AtAnyScaleTheQuestionsWordsStandWhereTheyStandAtScaleTwo) {
     for (const float scale : {1170.0f / 320, 533.0f / 320, 2.625f}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         render::Framebuffer fb;
-        painter.paint(program.application, scale, fb);
+        renderer.draw(program.application, scale, fb);
         // Glyphs are placed on whole pixels and hinted by nothing: a pixel or two either way.
         const auto expectNear = [&](render::PixelRect got, render::PixelRect atTwo) {
             const float k = scale / 2;
@@ -517,7 +517,7 @@ ui::Image startScreenShot() {
     return picture;
 }
 
-TEST(PainterTest, TheStartScreenShowsGreyTheDarkArtworkAndTheBlackToolbarWithItsIcons) {
+TEST(RendererTest, TheStartScreenShowsGreyTheDarkArtworkAndTheBlackToolbarWithItsIcons) {
     const ui::Image shot = startScreenShot();
     ASSERT_EQ(shot.width, 320);
     ASSERT_EQ(shot.height, 480);

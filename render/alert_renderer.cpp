@@ -1,4 +1,4 @@
-#include "render/alert_painter.h"
+#include "render/alert_renderer.h"
 
 #include <algorithm>
 
@@ -46,7 +46,7 @@ PixelRect boxAround(const std::vector<TextRenderer::PlacedGlyph>& glyphs, PixelR
 
 }  // namespace
 
-const AlertPainter::Layout& AlertPainter::layoutFor(const ui::AlertView& alert, float scale,
+const AlertRenderer::Layout& AlertRenderer::layoutFor(const ui::AlertView& alert, float scale,
                                                     const TextRenderer& text) {
     Layout& l = m_layout;
     if (l.text == &text && l.scale == scale && l.title == alert.title() &&
@@ -74,7 +74,7 @@ const AlertPainter::Layout& AlertPainter::layoutFor(const ui::AlertView& alert, 
     return l;
 }
 
-void AlertPainter::paint(Framebuffer& fb, const ui::AlertView& alert, float scale,
+void AlertRenderer::draw(Framebuffer& fb, const ui::AlertView& alert, float scale,
                          const TextRenderer* text) {
     const float s = scale;
     const ui::Rect panel = ui::AlertView::kPanel;

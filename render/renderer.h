@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/alert_painter.h"
+#include "render/alert_renderer.h"
 #include "render/framebuffer.h"
 #include "render/region.h"
 #include "render/screen_pixels.h"
@@ -23,29 +23,29 @@ class TextRenderer;
 // falls on a whole device pixel (the one nearest to it), so a view of one colour is drawn
 // without blending into its neighbours, and equal views side by side differ in size by one
 // pixel at most.
-class Painter {
+class Renderer {
 public:
     // Text is optional: without it an alert is drawn without its words.
-    explicit Painter(const TextRenderer* text = nullptr) : m_text(text) {}
+    explicit Renderer(const TextRenderer* text = nullptr) : m_text(text) {}
     // The fonts are read when the alert is first drawn.
-    explicit Painter(FontFiles& fonts) : m_fonts(&fonts) {}
+    explicit Renderer(FontFiles& fonts) : m_fonts(&fonts) {}
 
     // Draws the whole screen as it shows at the application's current time.
-    void paint(const ui::Application& application, float scale, Framebuffer& fb) const;
+    void draw(const ui::Application& application, float scale, Framebuffer& fb) const;
     // Draws the region anew as the screen shows at the application's frame time, over the last
     // frame drawn into the framebuffer at this scale; the pixels outside the region stay. The
     // view tree is walked once, whatever the number of rectangles.
-    void paint(const ui::Application& application, float scale, Framebuffer& fb,
+    void draw(const ui::Application& application, float scale, Framebuffer& fb,
                const Region& region) const;
 
 private:
-    void paintAt(const ui::Application& application, float scale, Framebuffer& fb,
+    void drawAt(const ui::Application& application, float scale, Framebuffer& fb,
                  const Region& region, double time) const;
     const TextRenderer* text() const;
 
     const TextRenderer* m_text = nullptr;
     FontFiles* m_fonts = nullptr;
-    mutable AlertPainter m_alert;
+    mutable AlertRenderer m_alert;
     // Which tiles of the screen the region touches, to pass over views far from it quickly, and
     // its rectangles by their top edge, to find those a view meets quickly.
     mutable std::vector<std::uint8_t> m_tiles;

@@ -15,9 +15,9 @@ namespace render {
 // Dims the screen and draws the alert's rounded panel, title, wrapped message and buttons, within
 // the framebuffer's clip. The text is laid out and rasterised once per alert and scale and kept,
 // so that drawing the alert again costs only blending.
-class AlertPainter {
+class AlertRenderer {
 public:
-    void paint(Framebuffer& fb, const ui::AlertView& alert, float scale, const TextRenderer* text);
+    void draw(Framebuffer& fb, const ui::AlertView& alert, float scale, const TextRenderer* text);
 
 private:
     // The alert's words, placed for one scale and font.

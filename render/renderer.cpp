@@ -1,4 +1,4 @@
-#include "render/painter.h"
+#include "render/renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ namespace render {
 
 namespace {
 
-// The side of the square tiles in which the painter notes where the region lies, in pixels.
+// The side of the square tiles in which the renderer notes where the region lies, in pixels.
 constexpr int kTileSize = 16;
 
 std::uint8_t toByte(float component) {
@@ -316,24 +316,24 @@ Rgba displayColor(const ui::Color& color) {
     return {toByte(c[0]), toByte(c[1]), toByte(c[2]), toByte(c[3])};
 }
 
-const TextRenderer* Painter::text() const {
+const TextRenderer* Renderer::text() const {
     return m_fonts != nullptr ? m_fonts->text() : m_text;
 }
 
-void Painter::paint(const ui::Application& application, float scale, Framebuffer& fb) const {
+void Renderer::draw(const ui::Application& application, float scale, Framebuffer& fb) const {
     const PixelSize size = screenPixels(scale);
     if (fb.width != size.width || fb.height != size.height) {
         fb.resize(size.width, size.height);
     }
-    paintAt(application, scale, fb, wholeScreen(size.width, size.height), application.now());
+    drawAt(application, scale, fb, wholeScreen(size.width, size.height), application.now());
 }
 
-void Painter::paint(const ui::Application& application, float scale, Framebuffer& fb,
+void Renderer::draw(const ui::Application& application, float scale, Framebuffer& fb,
                     const Region& region) const {
-    paintAt(application, scale, fb, region, application.frameTime());
+    drawAt(application, scale, fb, region, application.frameTime());
 }
 
-void Painter::paintAt(const ui::Application& application, float scale, Framebuffer& fb,
+void Renderer::drawAt(const ui::Application& application, float scale, Framebuffer& fb,
                       const Region& region, double time) const {
     // 1. Black where the region is drawn anew, as an empty screen shows.
     // 2. The view tree, walked once: each view draws into each rectangle it touches.
@@ -379,7 +379,7 @@ void Painter::paintAt(const ui::Application& application, float scale, Framebuff
         for (const std::vector<PixelRect>* rects : {&region.redraw, &region.overlay}) {
             for (const PixelRect& rect : *rects) {
                 fb.clip = rect;
-                m_alert.paint(fb, *alert, scale, text());
+                m_alert.draw(fb, *alert, scale, text());
             }
         }
     }
