@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/alert.h"
-#include "render/renderer.h"
 #include "render/region.h"
+#include "render/renderer.h"
 #include "render/text.h"
 #include "tests/support/painting_probe.h"
 #include "tests/support/test_program.h"
@@ -47,8 +47,8 @@ bool fontsRead(benchmark::State& state, render::FontFiles& fonts) {
 }
 
 // Paints the program's whole screen, over and over.
-void paintRepeatedly(benchmark::State& state, TestProgram& program, const render::Renderer& renderer,
-                     float scale = kScale) {
+void paintRepeatedly(benchmark::State& state, TestProgram& program,
+                     const render::Renderer& renderer, float scale = kScale) {
     render::Framebuffer fb;
     for (auto _ : state) {
         renderer.draw(program.application, scale, fb);

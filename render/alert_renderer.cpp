@@ -47,7 +47,7 @@ PixelRect boxAround(const std::vector<TextRenderer::PlacedGlyph>& glyphs, PixelR
 }  // namespace
 
 const AlertRenderer::Layout& AlertRenderer::layoutFor(const ui::AlertView& alert, float scale,
-                                                    const TextRenderer& text) {
+                                                      const TextRenderer& text) {
     Layout& l = m_layout;
     if (l.text == &text && l.scale == scale && l.title == alert.title() &&
         l.message == alert.message() && l.buttonTitles == alert.buttonTitles()) {

@@ -36,11 +36,11 @@ public:
     // frame drawn into the framebuffer at this scale; the pixels outside the region stay. The
     // view tree is walked once, whatever the number of rectangles.
     void draw(const ui::Application& application, float scale, Framebuffer& fb,
-               const Region& region) const;
+              const Region& region) const;
 
 private:
     void drawAt(const ui::Application& application, float scale, Framebuffer& fb,
-                 const Region& region, double time) const;
+                const Region& region, double time) const;
     const TextRenderer* text() const;
 
     const TextRenderer* m_text = nullptr;

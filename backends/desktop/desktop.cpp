@@ -30,8 +30,8 @@
 #include "platform/host.h"
 #include "render/canvas.h"
 #include "render/framebuffer.h"
-#include "render/renderer.h"
 #include "render/region.h"
+#include "render/renderer.h"
 
 namespace desktop {
 

@@ -37,8 +37,8 @@
 #include "backends/web/page_clock.h"
 #include "platform/host.h"
 #include "render/framebuffer.h"
-#include "render/renderer.h"
 #include "render/region.h"
+#include "render/renderer.h"
 #include "render/screen_pixels.h"
 #include "render/text.h"
 

@@ -104,14 +104,14 @@ TEST(RendererTest, ChildrenAreDrawnInTheirParentsScaledCoordinatesLastOnTop) {
     const Pixel blue{0, 0, 255, 255};
     const Pixel green{0, 255, 0, 255};
     expectPixels(scene.draw(1), {{40, 40, blue},
-                                  {49, 49, blue},
-                                  {50, 50, green},
-                                  {51, 51, green},
-                                  {52, 52, kRed},
-                                  {59, 59, kRed},
-                                  {39, 40, kBlack},
-                                  {60, 59, kBlack},
-                                  {59, 60, kBlack}});
+                                 {49, 49, blue},
+                                 {50, 50, green},
+                                 {51, 51, green},
+                                 {52, 52, kRed},
+                                 {59, 59, kRed},
+                                 {39, 40, kBlack},
+                                 {60, 59, kBlack},
+                                 {59, 60, kBlack}});
 }
 
 TEST(RendererTest, AlphaOfViewsAndColorsBlendsOverWhatLiesBeneath) {
@@ -127,9 +127,9 @@ TEST(RendererTest, AlphaOfViewsAndColorsBlendsOverWhatLiesBeneath) {
     hidden.setAlpha(0);
     scene.add({0, 0, 5, 5}, ui::Color::whiteColor(), &hidden);  // hidden with its parent
     expectPixels(scene.draw(1), {{5, 5, {51, 0, 204, 255}},
-                                  {25, 5, {51, 51, 51, 255}},
-                                  {45, 5, {51, 51, 51, 255}},
-                                  {62, 2, kBlack}});
+                                 {25, 5, {51, 51, 51, 255}},
+                                 {45, 5, {51, 51, 51, 255}},
+                                 {62, 2, kBlack}});
 }
 
 TEST(RendererTest, ColorsAreClampedForDisplayAndGreysDrawnAsEqualRedGreenBlue) {
