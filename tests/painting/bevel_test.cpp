@@ -1,7 +1,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/controller/region_fixture.h"
+#include "tests/painting/region_fixture.h"
 
 namespace region {
 namespace {

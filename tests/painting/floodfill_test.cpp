@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "artwork/flood_fill.h"
-#include "tests/controller/region_fixture.h"
+#include "tests/painting/region_fixture.h"
 
 namespace region {
 namespace {

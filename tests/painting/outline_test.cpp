@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "tests/controller/region_fixture.h"
+#include "tests/painting/region_fixture.h"
 
 namespace region {
 namespace {

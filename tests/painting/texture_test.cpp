@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/controller/region_fixture.h"
+#include "tests/painting/region_fixture.h"
 
 namespace region {
 namespace {
