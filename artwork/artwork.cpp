@@ -5,16 +5,19 @@
 
 namespace artwork {
 
-Artwork::Artwork() : m_cells(kCells, ui::Color::clearColor()), m_inStep(kCells, false) {}
+Artwork::Artwork()
+    : m_cells(kCells, ui::Color::clearColor()), m_inStep(kCells, 0), m_before(kCells) {}
 
 void Artwork::setCell(int index, const ui::Color& color) {
-    ui::Color& cell = m_cells[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
+    ui::Color& cell = m_cells[at];
     if (cell == color) {
         return;
     }
-    if (!m_inStep[static_cast<std::size_t>(index)]) {
-        m_inStep[static_cast<std::size_t>(index)] = true;
-        m_step.push_back({index, cell, cell});
+    if (m_inStep[at] == 0) {
+        m_inStep[at] = 1;
+        m_before[at] = cell;
+        ++m_stepSize;
     }
     cell = color;
     ++m_revision;
@@ -39,21 +42,27 @@ void Artwork::restoreSnapshot() {
 }
 
 void Artwork::commit() {
+    if (m_stepSize == 0) {
+        return;
+    }
+    // The marks, read in cell-index order, give the change in that order without a sort.
     Change change;
-    for (CellChange& cell : m_step) {
-        m_inStep[static_cast<std::size_t>(cell.index)] = false;
-        cell.after = m_cells[static_cast<std::size_t>(cell.index)];
+    change.cells.reserve(static_cast<std::size_t>(m_stepSize));
+    for (int index = 0; index < kCells; ++index) {
+        const auto at = static_cast<std::size_t>(index);
+        if (m_inStep[at] == 0) {
+            continue;
+        }
+        m_inStep[at] = 0;
         // A cell painted and painted back within the step did not change.
-        if (!(cell.after == cell.before)) {
-            change.cells.push_back(cell);
+        if (!(m_cells[at] == m_before[at])) {
+            change.cells.push_back({index, m_before[at], m_cells[at]});
         }
     }
-    m_step.clear();
+    m_stepSize = 0;
     if (change.cells.empty()) {
         return;
     }
-    std::sort(change.cells.begin(), change.cells.end(),
-              [](const CellChange& a, const CellChange& b) { return a.index < b.index; });
     for (Listener* listener : m_listeners) {
         listener->stepCommitted(change);
     }
@@ -71,10 +80,8 @@ void Artwork::replaceWith(std::span<const ui::Color> colors) {
 
 void Artwork::load(std::span<const ui::Color> colors) {
     setCells(colors);
-    for (const CellChange& cell : m_step) {
-        m_inStep[static_cast<std::size_t>(cell.index)] = false;
-    }
-    m_step.clear();
+    std::fill(m_inStep.begin(), m_inStep.end(), 0);
+    m_stepSize = 0;
 }
 
 void Artwork::addListener(Listener* listener) {

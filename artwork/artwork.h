@@ -87,9 +87,11 @@ public:
 private:
     std::vector<ui::Color> m_cells;
     std::vector<ui::Color> m_snapshot;
-    // The step under way: each cell it changed, once, with its colour before the step.
-    std::vector<CellChange> m_step;
-    std::vector<bool> m_inStep;
+    // The step under way: which cells it changed, how many, and each one's colour before it.
+    // Sized once, so that recording a change costs no allocation.
+    std::vector<std::uint8_t> m_inStep;
+    int m_stepSize = 0;
+    std::vector<ui::Color> m_before;
     std::uint64_t m_revision = 0;
     std::vector<Listener*> m_listeners;
 

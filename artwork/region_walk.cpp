@@ -7,7 +7,7 @@ void MarkingWalk::visit(Artwork& artwork, int index, const ui::Color& region) {
     // itself is white: then the mask stops it.
     ++m_walkDepth;
     if (artwork.cell(index) == region && !isMarked(index)) {
-        m_mask[static_cast<std::size_t>(index)] = true;
+        m_mask[static_cast<std::size_t>(index)] = 1;
         artwork.setCell(index, ui::Color::whiteColor());
         forEachNeighbour(index, [&](int next) { visit(artwork, next, region); });
     }

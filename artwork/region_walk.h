@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "artwork/artwork.h"
@@ -34,7 +35,7 @@ public:
     // start cell's colour before the walk.
     template <class Finish>
     void run(Artwork& artwork, int start, const ui::Color& region, Finish finish) {
-        m_mask.assign(kCells, false);
+        m_mask.assign(kCells, 0);
         const ui::Color startColor = artwork.cell(start);
         visit(artwork, start, region);
         finish(startColor);
@@ -55,16 +56,16 @@ public:
         }
     }
 
-    // The mask of the last walk, in cell-index order; empty before the first.
-    const std::vector<bool>& mask() const { return m_mask; }
-    bool isMarked(int index) const { return m_mask[static_cast<std::size_t>(index)]; }
+    // The mask of the last walk, in cell-index order (1: marked); empty before the first.
+    const std::vector<std::uint8_t>& mask() const { return m_mask; }
+    bool isMarked(int index) const { return m_mask[static_cast<std::size_t>(index)] != 0; }
     // How deeply the walk's visits are nested: 0 whenever no walk runs.
     int walkDepth() const { return m_walkDepth; }
 
 private:
     void visit(Artwork& artwork, int index, const ui::Color& region);
 
-    std::vector<bool> m_mask;
+    std::vector<std::uint8_t> m_mask;
     int m_walkDepth = 0;
 
     // Tests break the walk's state on purpose, to see that the checks of it notice.

@@ -235,14 +235,14 @@ void opaqueSubviews(const ui::View& view, const Mapping& m, float opacity, doubl
 void drawCells(Pass& pass, const ui::GridView& grid, const Mapping& m, float opacity) {
     const std::span<const ui::Color> cells = grid.cells();
     for (int index = 0; index < static_cast<int>(cells.size()); ++index) {
-        const ui::Rect frame = grid.cellFrame(index);
-        const DeviceRect bounds = m.map(frame);
-        const PixelRect box = pass.touched(bounds);
-        if (box.isEmpty() || !pass.touchesTiles(box)) {
-            continue;
-        }
+        // A clear cell draws nothing, wherever it is.
         const Rgba color = displayColor(cells[static_cast<std::size_t>(index)]);
         if (color.a == 0) {
+            continue;
+        }
+        const DeviceRect bounds = m.map(grid.cellFrame(index));
+        const PixelRect box = pass.touched(bounds);
+        if (box.isEmpty() || !pass.touchesTiles(box)) {
             continue;
         }
         pass.forEachMeeting(box, [&](const PixelRect& rect) {

@@ -160,8 +160,8 @@ TEST(MarkingWalkTest, ARegionOfTheWalksOwnWhiteEnds) {
         }
         EXPECT_EQ(walk.walkDepth(), 0);
         int marked = 0;
-        for (const bool mark : walk.mask()) {
-            marked += mark ? 1 : 0;
+        for (const std::uint8_t mark : walk.mask()) {
+            marked += mark;
         }
         EXPECT_EQ(marked, 100);
     }

@@ -122,7 +122,7 @@ void Invariants::check(TestProgram& program) {
         broken("the tool modes are ", static_cast<int>(c.tool()), " and ",
                static_cast<int>(c.previousTool()));
     }
-    const std::vector<bool>& mask = c.markingWalk().mask();
+    const std::vector<std::uint8_t>& mask = c.markingWalk().mask();
     if (mask.size() != 0 && mask.size() != kCells) {
         broken("the region mask has ", mask.size(), " cells");
     }
@@ -133,7 +133,7 @@ void Invariants::check(TestProgram& program) {
         const bool regionIsWhite =
             c.colorUnderFinger() && *c.colorUnderFinger() == ui::Color::whiteColor();
         for (std::size_t i = 0; i < mask.size() && !regionIsWhite; ++i) {
-            if (mask[i] && c.artwork().cells()[i] == ui::Color::whiteColor()) {
+            if (mask[i] != 0 && c.artwork().cells()[i] == ui::Color::whiteColor()) {
                 broken("cell ", i, " still shows the region walk's mark");
             }
         }

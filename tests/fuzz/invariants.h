@@ -34,7 +34,7 @@ public:
     void checkUndo(TestProgram& program);
 
 private:
-    std::vector<bool> m_lastMask;
+    std::vector<std::uint8_t> m_lastMask;
     // The artwork's change count when its cells were last checked, or copied before a touch.
     std::uint64_t m_checkedChanges = ~std::uint64_t{0};
     std::uint64_t m_artworkBeforeChanges = 0;

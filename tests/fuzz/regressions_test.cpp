@@ -122,9 +122,10 @@ TEST(FuzzInvariantsTest, EachBrokenInvariantIsCaught) {
         {"a walk's mark left on a cell",
          [](TestProgram& p) {
              painting::PaintingScreenProbe probe(p.screen());
-             std::vector<bool>& mask = artwork::MarkingWalkProbe(probe.markingWalk()).mask();
-             mask.assign(2400, false);
-             mask[42] = true;
+             std::vector<std::uint8_t>& mask =
+                 artwork::MarkingWalkProbe(probe.markingWalk()).mask();
+             mask.assign(2400, 0);
+             mask[42] = 1;
              probe.colorUnderFinger() = ui::Color::clearColor();
              p.artwork().setCell(42, ui::Color::whiteColor());
          }},

@@ -61,12 +61,12 @@ protected:
         return maskIs(expected);
     }
     testing::AssertionResult maskIs(const std::vector<char>& expected) {
-        const std::vector<bool>& marks = vc().markingWalk().mask();
+        const std::vector<std::uint8_t>& marks = vc().markingWalk().mask();
         if (marks.size() != expected.size()) {
             return testing::AssertionFailure() << "mask has " << marks.size() << " entries";
         }
         for (std::size_t i = 0; i < marks.size(); ++i) {
-            const char mask = marks[i] ? '1' : '0';
+            const char mask = marks[i] != 0 ? '1' : '0';
             if (mask != expected[i]) {
                 return testing::AssertionFailure()
                        << "mask of cell (" << i % kColumns << ", " << i / kColumns << ") is '"

@@ -65,7 +65,7 @@ private:
 class MarkingWalkProbe {
 public:
     explicit MarkingWalkProbe(MarkingWalk& walk) : m_walk(walk) {}
-    std::vector<bool>& mask() { return m_walk.m_mask; }
+    std::vector<std::uint8_t>& mask() { return m_walk.m_mask; }
     int& walkDepth() { return m_walk.m_walkDepth; }
 
 private:
