@@ -6,6 +6,7 @@
 
 #include "artwork/artwork.h"
 #include "document/document.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -17,11 +18,11 @@ OpenOutcome openDocument(artwork::Artwork& artwork, std::span<const std::uint8_t
                          const std::string& name) {
     const document::Result result = document::decode(bytes);
     if (!result.ok()) {
-        return {false, "cannot open " + name + ": " + result.error};
+        return {false, texts::cannotOpen(name, result.error)};
     }
     artwork.replaceWith(result.cells);
     if (!result.note.empty()) {
-        return {true, "opened " + name + " as its pixels show it: " + result.note};
+        return {true, texts::openedAsPixels(name, result.note)};
     }
     return {true, {}};
 }
@@ -41,7 +42,7 @@ DocumentKeeper::DocumentKeeper(artwork::Artwork& artwork, DocumentStore store, R
 DocumentKeeper::Restored DocumentKeeper::restore() {
     const DocumentStore::Stored stored = m_store.read();
     if (!stored.error.empty()) {
-        m_report({Notice::Kind::cannotRead, "cannot read " + m_store.name + ": " + stored.error});
+        m_report({Notice::Kind::cannotRead, texts::cannotRead(m_store.name, stored.error)});
         return Restored::unreadable;
     }
     if (!stored.bytes) {
@@ -49,13 +50,12 @@ DocumentKeeper::Restored DocumentKeeper::restore() {
     }
     const document::Result result = document::decode(*stored.bytes);
     if (!result.ok()) {
-        m_report({Notice::Kind::cannotOpen, "cannot open " + m_store.name + ": " + result.error});
+        m_report({Notice::Kind::cannotOpen, texts::cannotOpen(m_store.name, result.error)});
         return Restored::unopenable;
     }
     m_artwork.load(result.cells);
     if (!result.note.empty()) {
-        m_report({Notice::Kind::openedAsPixels,
-                  "opened " + m_store.name + " as its pixels show it: " + result.note});
+        m_report({Notice::Kind::openedAsPixels, texts::openedAsPixels(m_store.name, result.note)});
     }
     m_savedRevision = m_seenRevision = m_artwork.revision();
     return Restored::shown;
@@ -120,13 +120,11 @@ std::optional<std::string> DocumentKeeper::collectOutcome(bool wait) {
         m_savedRevision = written;
         if (m_failedAt) {
             m_failedAt.reset();
-            m_report({Notice::Kind::savedAgain, "the artwork is saved again in " + m_store.name});
+            m_report({Notice::Kind::savedAgain, texts::savedAgain(m_store.name)});
         }
     } else {
         if (!m_failedAt) {
-            m_report({Notice::Kind::cannotSave,
-                      "cannot save the artwork in " + m_store.name + ": " + *outcome +
-                          "; painting goes on, and saving is tried again after the next change"});
+            m_report({Notice::Kind::cannotSave, texts::cannotSaveGoingOn(m_store.name, *outcome)});
         }
         m_failedAt = written;
     }
@@ -142,23 +140,22 @@ bool DocumentKeeper::saveNow() {
     const std::optional<std::string> outcome = collectOutcome(true);
     if (!outcome->empty() && wasFailing) {
         // The first failure was reported; a save the user asked for gets its answer anyway.
-        m_report({Notice::Kind::cannotSave,
-                  "cannot save the artwork in " + m_store.name + ": " + *outcome});
+        m_report({Notice::Kind::cannotSave, texts::cannotSave(m_store.name, *outcome)});
     }
     return outcome->empty();
 }
 
 std::string DocumentKeeper::exportCopy() {
     if (!m_store.writeCopy) {
-        m_report({Notice::Kind::cannotExport, "there is no place for a copy here"});
+        m_report({Notice::Kind::cannotExport, std::string(texts::kNoPlaceForCopy)});
         return {};
     }
     std::string error;
     const std::string path = m_store.writeCopy(documentPng(m_artwork, 8), error);
     if (path.empty()) {
-        m_report({Notice::Kind::cannotExport, "cannot export the artwork: " + error});
+        m_report({Notice::Kind::cannotExport, texts::cannotExport(error)});
     } else {
-        m_report({Notice::Kind::exported, "exported the artwork to " + path});
+        m_report({Notice::Kind::exported, texts::exported(path)});
     }
     return path;
 }

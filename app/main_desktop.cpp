@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/document_keeper.h"
 #include "app/keys.h"
@@ -22,6 +23,7 @@
 #include "platform/host.h"
 #include "render/renderer.h"
 #include "render/text.h"
+#include "texts/texts.h"
 
 // The program on a computer: a window, an export without one, or the headless replay driver.
 
@@ -50,13 +52,11 @@ std::string resourceDirectory() {
 }
 
 void printUsage() {
-    std::fprintf(
-        stderr,
-        "usage: vorlane [FILE.png] [--scale N]   paint in a window; the artwork is kept in\n"
-        "                                        FILE.png, else in the state folder\n"
-        "       vorlane [FILE.png] --export OUT.png [--export-scale K]\n"
-        "                                        write the artwork enlarged K times (8)\n"
-        "       vorlane --replay SCRIPT [--scale N]  run a script with no window\n");
+    std::fwrite(texts::kUsage.data(), 1, texts::kUsage.size(), stderr);
+}
+
+void report(std::string_view message) {
+    std::fputs(texts::line(message).c_str(), stderr);
 }
 
 // A whole number from `lowest` to `highest`, or 0.
@@ -74,7 +74,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
         } else if (argument == "--scale" && i + 1 < argc) {
             options.scale = parseWhole(argv[++i], 1, 8);
             if (options.scale == 0) {
-                std::fprintf(stderr, "vorlane: --scale takes a whole number from 1 to 8\n");
+                report(texts::kScaleRange);
                 return false;
             }
         } else if (argument == "--export" && i + 1 < argc) {
@@ -82,7 +82,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
         } else if (argument == "--export-scale" && i + 1 < argc) {
             options.exportScale = parseWhole(argv[++i], 1, document::kMaxScale);
             if (options.exportScale == 0) {
-                std::fprintf(stderr, "vorlane: --export-scale takes a whole number from 1 to 64\n");
+                report(texts::kExportScaleRange);
                 return false;
             }
         } else if (!argument.empty() && argument[0] != '-' && options.document.empty()) {
@@ -102,13 +102,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-constexpr const char* kProgramTitle = "Vorlane Pixel Artwork";
 // Ctrl+E's copy and --export without --export-scale: 320 x 480 pixels.
 constexpr int kCopyScale = 8;
-
-void report(const std::string& message) {
-    std::fprintf(stderr, "vorlane: %s\n", message.c_str());
-}
 
 // The document the desktop works on: the file named, else the one in the state folder. Empty
 // when there is none (reported).
@@ -119,7 +114,7 @@ std::string documentPath(const Options& options) {
     std::string error;
     std::string path = desktop::stateDocumentPath(error);
     if (path.empty()) {
-        report("no place to keep the artwork: " + error);
+        report(texts::noPlaceForArtwork(error));
     }
     return path;
 }
@@ -132,23 +127,22 @@ int exportDocument(const Options& options) {
     }
     const desktop::ReadResult stored = desktop::readDocumentFile(path);
     if (!stored.error.empty() || !stored.bytes) {
-        report("cannot open " + path + ": " +
-               (stored.bytes ? stored.error : std::string("there is no such file")));
+        report(texts::cannotOpen(path, stored.bytes ? stored.error : texts::kNoSuchFile));
         return 1;
     }
     const document::Result opened = document::decode(*stored.bytes);
     if (!opened.ok()) {
-        report("cannot open " + path + ": " + opened.error);
+        report(texts::cannotOpen(path, opened.error));
         return 1;
     }
     if (!opened.note.empty()) {
-        report("opened " + path + " as its pixels show it: " + opened.note);
+        report(texts::openedAsPixels(path, opened.note));
     }
     const int scale = options.exportScale > 0 ? options.exportScale : kCopyScale;
     const std::string error = desktop::writeFileAtomically(
         options.exportPath, document::exportScaled(opened.cells, scale), false);
     if (!error.empty()) {
-        report("cannot write " + options.exportPath + ": " + error);
+        report(texts::cannotWrite(options.exportPath, error));
         return 1;
     }
     return 0;
@@ -184,8 +178,7 @@ int runDesktop(const Options& options, const render::Renderer& renderer) {
         return 1;
     }
     const bool named = !options.document.empty();
-    const std::string title =
-        std::filesystem::path(path).filename().string() + " - " + kProgramTitle;
+    const std::string title = texts::windowTitle(std::filesystem::path(path).filename().string());
     std::string error;
     const std::unique_ptr<desktop::Window> window =
         desktop::Window::open(options.scale, title, error);
@@ -227,11 +220,10 @@ int runDesktop(const Options& options, const render::Renderer& renderer) {
     if (restored == DocumentKeeper::Restored::unopenable) {
         const std::string aside = desktop::setAside(path);
         if (aside.empty()) {
-            report("cannot set it aside (" + std::string(std::strerror(errno)) +
-                   "); move it away to begin a new artwork");
+            report(texts::cannotSetAside(std::strerror(errno)));
             return 1;
         }
-        report("it is kept as " + aside + "; a new artwork begins");
+        report(texts::keptAside(aside));
     }
     ui::Host host(application);
     host.setChore([&keeper](double now, bool ending) { return keeper.tick(now, ending); });
@@ -240,7 +232,7 @@ int runDesktop(const Options& options, const render::Renderer& renderer) {
                  {quit, quit,
                   [&keeper] {
                       if (keeper.saveNow()) {
-                          report("saved the artwork in " + keeper.name());
+                          report(texts::savedIn(keeper.name()));
                       }
                   },
                   [&keeper] { keeper.exportCopy(); }});
@@ -274,7 +266,7 @@ int main(int argc, char** argv) {
         return runNative(options);
     } catch (const std::exception& failure) {
         // Nothing is expected to throw this far; if anything does, say what instead of aborting.
-        std::fprintf(stderr, "vorlane: %s\n", failure.what());
+        report(failure.what());
         return 1;
     }
 }

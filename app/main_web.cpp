@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "backends/web/web.h"
 #include "platform/application.h"
 #include "platform/host.h"
+#include "texts/texts.h"
 
 // The program in a browser page: the pictures and fonts come packed with the page, the artwork
 // is kept in the page's storage, and the page calls the program back for every event and frame.
@@ -23,24 +25,19 @@ const char* const kResourceDirectory = "/resources";
 const char* const kRegularFont = "/fonts/DejaVuSans.ttf";
 const char* const kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
 
-// How the page names the document in lines for developers (the console).
-constexpr const char* kBrowserDocument = "the browser's storage";
-
 // The page's line for each notice, in the program's language; the console gets the details.
-std::string pageNote(const Notice& notice) {
+std::string_view pageNote(const Notice& notice) {
     switch (notice.kind) {
         case Notice::Kind::cannotRead:
-            return "Der Speicher des Browsers lässt sich nicht lesen: Das Bild wird nicht "
-                   "gespeichert.";
+            return texts::kNoteCannotRead;
         case Notice::Kind::cannotOpen:
-            return "Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.";
+            return texts::kNoteCannotOpen;
         case Notice::Kind::openedAsPixels:
-            return "Geöffnet, so wie die Pixel es zeigen.";
+            return texts::kNoteOpenedAsPixels;
         case Notice::Kind::cannotSave:
-            return "Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern "
-                   "wird nach der nächsten Änderung wieder versucht.";
+            return texts::kNoteCannotSave;
         case Notice::Kind::savedAgain:
-            return "Das Bild ist wieder gespeichert.";
+            return texts::kNoteSavedAgain;
         case Notice::Kind::exported:
         case Notice::Kind::cannotExport:
             return {};
@@ -56,7 +53,7 @@ std::string pageNote(const Notice& notice) {
 //   2. Save from the host's chore; offer the page's buttons.
 void keepInBrowser(artwork::Artwork& artwork, ui::Host& host) {
     DocumentStore store{
-        kBrowserDocument,
+        std::string(texts::kBrowserDocument),
         [] {
             web::StoredDocument stored = web::storedDocument();
             return DocumentStore::Stored{std::move(stored.bytes), std::move(stored.error)};
@@ -67,18 +64,16 @@ void keepInBrowser(artwork::Artwork& artwork, ui::Host& host) {
         nullptr,
     };
     auto* keeper = new DocumentKeeper(artwork, std::move(store), [](const Notice& notice) {
-        std::printf("vorlane: %s\n", notice.line.c_str());
-        const std::string note = pageNote(notice);
+        std::fputs(texts::line(notice.line).c_str(), stdout);
+        const std::string_view note = pageNote(notice);
         if (!note.empty()) {
-            web::showNote(note);
+            web::showNote(std::string(note));
         }
     });
     const DocumentKeeper::Restored restored = keeper->restore();
     if (restored == DocumentKeeper::Restored::unopenable) {
         web::setStoredDocumentAside();
-        web::showNote(
-            "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein "
-            "neues Bild beginnt.");
+        web::showNote(std::string(texts::kNoteSetAside));
     }
     if (restored != DocumentKeeper::Restored::unreadable) {
         host.setChore([keeper](double now, bool ending) { return keeper->tick(now, ending); });
@@ -100,7 +95,7 @@ int main() {
     auto* application = new ui::Application(*clock, kResourceDirectory);
     const auto* launch = new Launch(launchApplication(*application));
     if (!launch->program) {
-        std::fprintf(stderr, "vorlane: %s\n", launch->error.c_str());
+        std::fputs(texts::line(launch->error).c_str(), stderr);
         return 1;
     }
     auto* host = new ui::Host(*application);

@@ -32,6 +32,7 @@
 #include "render/framebuffer.h"
 #include "render/region.h"
 #include "render/renderer.h"
+#include "texts/texts.h"
 
 namespace desktop {
 
@@ -487,17 +488,17 @@ std::unique_ptr<Window> Window::open(int scale, const std::string& title, std::s
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverChosen && std::getenv("DISPLAY") == nullptr &&
         std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        error = "no display to open a window on (DISPLAY is not set)";
+        error = texts::noDisplaySet();
         return nullptr;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        error = texts::noDisplay(SDL_GetError());
         return nullptr;
     }
     const char* const driverName = SDL_GetCurrentVideoDriver();
     const std::string driver = driverName != nullptr ? driverName : "";
     if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-        error = "no display to open a window on (only SDL's " + driver + " driver)";
+        error = texts::noDisplayButDriver(driver);
         SDL_Quit();
         return nullptr;
     }
@@ -507,7 +508,7 @@ std::unique_ptr<Window> Window::open(int scale, const std::string& title, std::s
         static_cast<int>(ui::Application::kScreenSize.width) * windowScale,
         static_cast<int>(ui::Application::kScreenSize.height) * windowScale, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        error = texts::cannotOpenWindow(SDL_GetError());
         SDL_Quit();
         return nullptr;
     }

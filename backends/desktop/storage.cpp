@@ -14,6 +14,8 @@
 #include <fstream>
 #include <utility>
 
+#include "texts/texts.h"
+
 namespace desktop {
 
 namespace {
@@ -150,7 +152,7 @@ std::string stateDocumentPath(std::string& error) {
     const std::string state =
         baseFolder("XDG_STATE_HOME", home.empty() ? "" : home + "/.local/state");
     if (state.empty()) {
-        error = "there is no home folder (HOME is not set)";
+        error = texts::kNoHomeFolder;
         return {};
     }
     return state + "/vorlane/artwork.png";
@@ -174,9 +176,9 @@ ReadResult readDocumentFile(const std::string& path) {
     if (fstat(fd, &info) != 0) {
         result.error = reason(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        result.error = "not a file";
+        result.error = texts::kNotAFile;
     } else if (info.st_size > kLargestDocument) {
-        result.error = "larger than any document";
+        result.error = texts::kLargerThanAnyDocument;
     } else {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
         std::size_t got = 0;
@@ -205,7 +207,7 @@ std::string writeFileAtomically(const std::string& path, std::span<const std::ui
     // 3. The folder flushed, so that the new name itself survives a power cut.
     const std::string folder = folderOf(path);
     if (makeFolder && !makeFolders(folder)) {
-        return "cannot make the folder " + folder + ": " + reason(errno);
+        return texts::cannotMakeFolder(folder, reason(errno));
     }
     const std::string temporary = temporaryPathFor(path, getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -22,7 +22,7 @@ target_include_directories(vorlane_web PUBLIC ${WEB_INCLUDE})
 target_link_libraries(vorlane_web PUBLIC vorlane_platform vorlane_render)
 
 add_executable(vorlane app/main_web.cpp)
-target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web)
+target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web vorlane_texts)
 set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VORLANE_WEB_DIR})
 
 # Speed where a frame or an event waits: drawing, the painting program, the ui layer (a whole-grid

@@ -1,6 +1,8 @@
+#include <string>
 #include <vector>
 
 #include "screens/painting/painting_screen.h"
+#include "texts/texts.h"
 
 namespace painting {
 
@@ -64,10 +66,10 @@ void PaintingScreen::askForNewArtwork() {
     hideOptionButtons();
     m_artwork.commit();
     m_artwork.takeSnapshot();
-    auto alert = std::make_unique<ui::AlertView>(
-        "Neues Pixel Artwork", "Aktuelles Projekt löschen und neues Pixel Artwork beginnen?", this,
-        "Abbrechen");
-    alert->addButtonWithTitle("Ja");
+    auto alert = std::make_unique<ui::AlertView>(std::string(texts::kNewArtworkTitle),
+                                                 std::string(texts::kNewArtworkQuestion), this,
+                                                 std::string(texts::kNewArtworkCancel));
+    alert->addButtonWithTitle(std::string(texts::kNewArtworkConfirm));
     m_application.showAlert(std::move(alert));
 }
 

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Every text a person reads, in one place: what the screen shows, what the page shows, and the
+// lines the program writes for whoever runs it.
+//
+// A text with parts filled in at run time is a function.
+
+namespace texts {
+
+// --- The program's name --------------------------------------------------------------------------
+
+// The window's title, after the document's name.
+inline constexpr std::string_view kProgramTitle = "Vorlane Pixel Artwork";
+
+// --- The screen (German): the renderer draws these -----------------------------------------------
+
+// The new-artwork question; the cancel button comes first.
+inline constexpr std::string_view kNewArtworkTitle = "Neues Pixel Artwork";
+inline constexpr std::string_view kNewArtworkQuestion =
+    "Aktuelles Projekt löschen und neues Pixel Artwork beginnen?";
+inline constexpr std::string_view kNewArtworkCancel = "Abbrechen";
+inline constexpr std::string_view kNewArtworkConfirm = "Ja";
+
+// --- The page (German) ---------------------------------------------------------------------------
+
+// The lines over the top edge about the artwork.
+inline constexpr std::string_view kNoteCannotRead =
+    "Der Speicher des Browsers lässt sich nicht lesen: Das Bild wird nicht gespeichert.";
+inline constexpr std::string_view kNoteCannotOpen =
+    "Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.";
+inline constexpr std::string_view kNoteOpenedAsPixels = "Geöffnet, so wie die Pixel es zeigen.";
+inline constexpr std::string_view kNoteCannotSave =
+    "Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern wird nach der "
+    "nächsten Änderung wieder versucht.";
+inline constexpr std::string_view kNoteSavedAgain = "Das Bild ist wieder gespeichert.";
+inline constexpr std::string_view kNoteSetAside =
+    "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein neues Bild beginnt.";
+
+// --- The page's lines in the console (English, like the desktop's) -------------------------------
+
+// How the lines name the document.
+inline constexpr std::string_view kBrowserDocument = "the browser's storage";
+
+// --- The program's lines (English): stderr on the desktop, the console in the browser ------------
+
+namespace detail {
+inline std::string join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+}  // namespace detail
+
+// Each line as it is written: the program's name first.
+inline std::string line(std::string_view message) {
+    return detail::join({"vorlane: ", message, "\n"});
+}
+
+inline constexpr std::string_view kUsage =
+    "usage: vorlane [FILE.png] [--scale N]   paint in a window; the artwork is kept in\n"
+    "                                        FILE.png, else in the state folder\n"
+    "       vorlane [FILE.png] --export OUT.png [--export-scale K]\n"
+    "                                        write the artwork enlarged K times (8)\n"
+    "       vorlane --replay SCRIPT [--scale N]  run a script with no window\n";
+inline constexpr std::string_view kScaleRange = "--scale takes a whole number from 1 to 8";
+inline constexpr std::string_view kExportScaleRange =
+    "--export-scale takes a whole number from 1 to 64";
+
+// The desktop window's title.
+inline std::string windowTitle(std::string_view documentFileName) {
+    return detail::join({documentFileName, " - ", kProgramTitle});
+}
+
+// The document and other files.
+inline std::string noPlaceForArtwork(std::string_view why) {
+    return detail::join({"no place to keep the artwork: ", why});
+}
+inline std::string cannotRead(std::string_view name, std::string_view why) {
+    return detail::join({"cannot read ", name, ": ", why});
+}
+inline std::string cannotOpen(std::string_view name, std::string_view why) {
+    return detail::join({"cannot open ", name, ": ", why});
+}
+inline std::string openedAsPixels(std::string_view name, std::string_view note) {
+    return detail::join({"opened ", name, " as its pixels show it: ", note});
+}
+inline std::string cannotWrite(std::string_view path, std::string_view why) {
+    return detail::join({"cannot write ", path, ": ", why});
+}
+inline std::string cannotSave(std::string_view name, std::string_view why) {
+    return detail::join({"cannot save the artwork in ", name, ": ", why});
+}
+// The first failed save.
+inline std::string cannotSaveGoingOn(std::string_view name, std::string_view why) {
+    return detail::join({cannotSave(name, why),
+                         "; painting goes on, and saving is tried again after the next change"});
+}
+inline std::string savedAgain(std::string_view name) {
+    return detail::join({"the artwork is saved again in ", name});
+}
+inline std::string savedIn(std::string_view name) {
+    return detail::join({"saved the artwork in ", name});
+}
+inline constexpr std::string_view kNoPlaceForCopy = "there is no place for a copy here";
+inline std::string cannotExport(std::string_view why) {
+    return detail::join({"cannot export the artwork: ", why});
+}
+inline std::string exported(std::string_view path) {
+    return detail::join({"exported the artwork to ", path});
+}
+inline std::string cannotSetAside(std::string_view why) {
+    return detail::join({"cannot set it aside (", why, "); move it away to begin a new artwork"});
+}
+inline std::string keptAside(std::string_view path) {
+    return detail::join({"it is kept as ", path, "; a new artwork begins"});
+}
+
+// Why a file cannot be read or written.
+inline constexpr std::string_view kNoSuchFile = "there is no such file";
+inline constexpr std::string_view kNotAFile = "not a file";
+inline constexpr std::string_view kLargerThanAnyDocument = "larger than any document";
+inline constexpr std::string_view kNoHomeFolder = "there is no home folder (HOME is not set)";
+inline std::string cannotMakeFolder(std::string_view folder, std::string_view why) {
+    return detail::join({"cannot make the folder ", folder, ": ", why});
+}
+
+// The window.
+inline std::string noDisplay(std::string_view why) {
+    return detail::join({"no display to open a window on (", why, ")"});
+}
+inline std::string noDisplaySet() {
+    return noDisplay("DISPLAY is not set");
+}
+inline std::string noDisplayButDriver(std::string_view driver) {
+    return noDisplay(detail::join({"only SDL's ", driver, " driver"}));
+}
+inline std::string cannotOpenWindow(std::string_view why) {
+    return detail::join({"cannot open a window (", why, ")"});
+}
+
+}  // namespace texts
