@@ -90,6 +90,9 @@ inline std::string cannotOpen(std::string_view name, std::string_view why) {
 inline std::string openedAsPixels(std::string_view name, std::string_view note) {
     return detail::join({"opened ", name, " as its pixels show it: ", note});
 }
+inline std::string cannotWrite(std::string_view path) {
+    return detail::join({"cannot write ", path});
+}
 inline std::string cannotWrite(std::string_view path, std::string_view why) {
     return detail::join({"cannot write ", path, ": ", why});
 }
@@ -142,6 +145,51 @@ inline std::string noDisplayButDriver(std::string_view driver) {
 }
 inline std::string cannotOpenWindow(std::string_view why) {
     return detail::join({"cannot open a window (", why, ")"});
+}
+
+// --- The replay's lines (English): what is wrong with a script, after its name and line ----------
+
+inline std::string scriptIsFolder(std::string_view path) {
+    return detail::join({"the script ", path, " is a folder, not a file"});
+}
+inline std::string cannotReadScript(std::string_view path) {
+    return detail::join({"cannot read the script ", path});
+}
+inline constexpr std::string_view kCannotReadScriptHere = "cannot read the script here";
+inline std::string unknownCommand(std::string_view command) {
+    return detail::join({"unknown command '", command, "'"});
+}
+inline std::string usage(std::string_view commandUsage) {
+    return detail::join({"usage: ", commandUsage});
+}
+inline std::string notANumber(std::string_view word) {
+    return detail::join({"not a number: '", word, "'"});
+}
+inline std::string notAWholeNumber(std::string_view word) {
+    return detail::join({"not a whole number in -1000000...1000000: '", word, "'"});
+}
+inline std::string unknownKey(std::string_view key) {
+    return detail::join({"unknown key '", key,
+                         "': keys are a...z, 0...9, +, -, escape, return, left, right, up, down, "
+                         "each may follow ctrl+"});
+}
+inline std::string waitRange(std::string_view longestSeconds) {
+    return detail::join({"wait takes 0 to ", longestSeconds, " seconds"});
+}
+inline constexpr std::string_view kSaveScaleRange = "save enlarges 1 to 64 times";
+inline constexpr std::string_view kNoToolbar = "there is no toolbar";
+inline std::string noToolbarItem(int position) {
+    return detail::join({"there is no toolbar item ", std::to_string(position)});
+}
+inline std::string noButton(std::string_view name) {
+    return detail::join({"there is no button '", name, "'"});
+}
+inline std::string buttonHidden(std::string_view name) {
+    return detail::join({"the button '", name, "' is hidden"});
+}
+inline constexpr std::string_view kNoAlert = "no alert is shown";
+inline std::string noAlertButton(int index) {
+    return detail::join({"the alert has no button ", std::to_string(index)});
 }
 
 }  // namespace texts

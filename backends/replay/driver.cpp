@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/alert.h"
 #include "platform/controls.h"
 #include "platform/view.h"
 #include "platform/window.h"
+#include "texts/texts.h"
 
 namespace replay {
 
@@ -80,7 +82,7 @@ ui::Toolbar& Driver::toolbar() {
     ui::View* root = screenRoot();
     ui::Toolbar* found = root == nullptr ? nullptr : findView<ui::Toolbar>(*root, "");
     if (found == nullptr) {
-        throw Error("there is no toolbar");
+        throw Error(std::string(texts::kNoToolbar));
     }
     return *found;
 }
@@ -89,7 +91,7 @@ void Driver::tapItem(int position) {
     ui::Toolbar& bar = toolbar();
     const int count = static_cast<int>(bar.items().size());
     if (position < 1 || position > count || bar.items()[position - 1]->isFlexibleSpace()) {
-        throw Error("there is no toolbar item " + std::to_string(position));
+        throw Error(texts::noToolbarItem(position));
     }
     tap(bar.convertToWindow(bar.itemFrame(position - 1).center()));
 }
@@ -98,12 +100,12 @@ void Driver::tapButton(const std::string& name) {
     ui::View* root = screenRoot();
     const ui::Button* found = root == nullptr ? nullptr : findView<ui::Button>(*root, name);
     if (found == nullptr) {
-        throw Error("there is no button '" + name + "'");
+        throw Error(texts::noButton(name));
     }
     // A person taps only what they see: a tap through a hidden button would land on whatever
     // lies beneath it and do something the script never meant.
     if (!isShown(*found)) {
-        throw Error("the button '" + name + "' is hidden");
+        throw Error(texts::buttonHidden(name));
     }
     tapView(*found);
 }
@@ -111,10 +113,10 @@ void Driver::tapButton(const std::string& name) {
 void Driver::tapAlertButton(int index) {
     const ui::AlertView* shown = m_host.application().visibleAlert();
     if (shown == nullptr) {
-        throw Error("no alert is shown");
+        throw Error(std::string(texts::kNoAlert));
     }
     if (index < 0 || index >= shown->numberOfButtons()) {
-        throw Error("the alert has no button " + std::to_string(index));
+        throw Error(texts::noAlertButton(index));
     }
     tap(shown->buttonFrame(index).center());
 }

@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "png/writer.h"
 #include "render/renderer.h"
+#include "texts/texts.h"
 
 namespace replay {
 
@@ -30,7 +31,7 @@ float parseFloat(const std::string& word) {
     errno = 0;
     const float value = std::strtof(word.c_str(), &end);
     if (word.empty() || end != word.c_str() + word.size()) {
-        throw Error("not a number: '" + word + "'");
+        throw Error(texts::notANumber(word));
     }
     return value;  // NaN, infinities and huge values are kept: they are valid input to test with
 }
@@ -41,7 +42,7 @@ int parseInt(const std::string& word) {
     const long value = std::strtol(word.c_str(), &end, 10);
     if (word.empty() || end != word.c_str() + word.size() || errno == ERANGE ||
         value < -1'000'000 || value > 1'000'000) {
-        throw Error("not a whole number in -1000000...1000000: '" + word + "'");
+        throw Error(texts::notAWholeNumber(word));
     }
     return static_cast<int>(value);
 }
@@ -64,7 +65,7 @@ struct Player {
 
     void write(const std::string& path, std::span<const std::uint8_t> bytes) const {
         if (!stage.write(path, bytes)) {
-            throw Error("cannot write " + path);
+            throw Error(texts::cannotWrite(path));
         }
     }
     void writeDump(const std::string& path, const std::function<void(std::ostream&)>& dump) const {
@@ -110,9 +111,7 @@ void alert(Player& p, Arguments a) {
 void key(Player& p, Arguments a) {
     const std::optional<ui::Key> pressed = ui::Key::named(a[0]);
     if (!pressed) {
-        throw Error("unknown key '" + a[0] +
-                    "': keys are a...z, 0...9, +, -, escape, return, left, right, up, down, "
-                    "each may follow ctrl+");
+        throw Error(texts::unknownKey(a[0]));
     }
     p.host().key(*pressed);
 }
@@ -128,9 +127,9 @@ void pinch(Player& p, Arguments a) {
 void wait(Player& p, Arguments a) {
     const float seconds = parseFloat(a[0]);
     if (!(seconds >= 0 && seconds <= p.stage.longestWait)) {
-        std::ostringstream message;
-        message << "wait takes 0 to " << p.stage.longestWait << " seconds";
-        throw Error(message.str());
+        std::ostringstream longest;
+        longest << p.stage.longestWait;
+        throw Error(texts::waitRange(longest.str()));
     }
     p.driver.wait(seconds);
 }
@@ -152,11 +151,11 @@ void state(Player& p, Arguments a) {
 void save(Player& p, Arguments a) {
     const int enlarged = a.size() > 1 ? parseInt(a[1]) : 1;
     if (enlarged < 1 || enlarged > 64) {
-        throw Error("save enlarges 1 to 64 times");
+        throw Error(std::string(texts::kSaveScaleRange));
     }
     errno = 0;
     if (!p.stage.write(a[0], p.stage.program.document(enlarged))) {
-        throw FileFailure("cannot write " + a[0] + ": " + std::strerror(errno));
+        throw FileFailure(texts::cannotWrite(a[0], std::strerror(errno)));
     }
 }
 
@@ -164,7 +163,7 @@ void open(Player& p, Arguments a) {
     std::string error;
     const std::optional<std::vector<std::uint8_t>> bytes = p.stage.read(a[0], error);
     if (!bytes) {
-        throw FileFailure("cannot open " + a[0] + ": " + error);
+        throw FileFailure(texts::cannotOpen(a[0], error));
     }
     std::string message;
     const bool opened = p.stage.program.open(*bytes, a[0], message);
@@ -172,7 +171,7 @@ void open(Player& p, Arguments a) {
         throw FileFailure(message);
     }
     if (!message.empty()) {
-        p.errors << "vorlane: " << message << '\n';
+        p.errors << texts::line(message);
     }
 }
 
@@ -212,12 +211,12 @@ void perform(Player& player, const std::vector<std::string>& words) {
             continue;
         }
         if (arguments.size() < command.fewest || arguments.size() > command.most) {
-            throw Error("usage: " + std::string(command.usage));
+            throw Error(texts::usage(command.usage));
         }
         command.perform(player, arguments);
         return;
     }
-    throw Error("unknown command '" + words[0] + "'");
+    throw Error(texts::unknownCommand(words[0]));
 }
 
 std::vector<std::string> splitWords(const std::string& line) {
@@ -247,12 +246,12 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::
         return std::nullopt;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        error = "not a file";
+        error = texts::kNotAFile;
         return std::nullopt;
     }
     const std::uintmax_t size = std::filesystem::file_size(path, failure);
     if (failure || size > kLargestDocument) {
-        error = "larger than any document";
+        error = texts::kLargerThanAnyDocument;
         return std::nullopt;
     }
     std::ifstream file(path, std::ios::binary);
@@ -290,7 +289,7 @@ int run(std::istream& script, const std::string& name, const Stage& stage, std::
     }
     // A read error ends the lines as the end of the file does; only the stream tells them apart.
     if (script.bad()) {
-        errors << name << ":" << number + 1 << ": cannot read the script here\n";
+        errors << name << ":" << number + 1 << ": " << texts::kCannotReadScriptHere << '\n';
         return 2;
     }
     return fileFailed ? 1 : 0;
@@ -300,12 +299,12 @@ int run(const std::string& scriptPath, const Stage& stage) {
     // A folder opens as a stream that reads nothing, which would pass for an empty script.
     std::error_code ignored;
     if (std::filesystem::is_directory(scriptPath, ignored)) {
-        std::cerr << "vorlane: the script " << scriptPath << " is a folder, not a file\n";
+        std::cerr << texts::line(texts::scriptIsFolder(scriptPath));
         return 2;
     }
     std::ifstream script(scriptPath);
     if (!script) {
-        std::cerr << "vorlane: cannot read the script " << scriptPath << '\n';
+        std::cerr << texts::line(texts::cannotReadScript(scriptPath));
         return 2;
     }
     return run(script, scriptPath, stage, std::cerr);
