@@ -7,14 +7,21 @@
 // Every text a person reads, in one place: what the screen shows, what the page shows, and the
 // lines the program writes for whoever runs it.
 //
-// A text with parts filled in at run time is a function.
+// The browser build fills the page's {{kName}} placeholders with the constants below
+// (backends/web/texts.mjs, which takes only `inline constexpr std::string_view` constants of plain
+// string literals). A text with parts filled in at run time is a function, and for the page a
+// piece before and a piece after.
 
 namespace texts {
 
 // --- The program's name --------------------------------------------------------------------------
 
-// The window's title, after the document's name.
+// The window's title after the document's name, the page's title, the installed app's name.
 inline constexpr std::string_view kProgramTitle = "Vorlane Pixel Artwork";
+// Under the icon on a home screen.
+inline constexpr std::string_view kProgramShortName = "Vorlane";
+// What the page and the installed app say they are for.
+inline constexpr std::string_view kProgramDescription = "Pixel-Art mit dem Finger malen";
 
 // --- The screen (German): the renderer draws these -----------------------------------------------
 
@@ -27,7 +34,30 @@ inline constexpr std::string_view kNewArtworkConfirm = "Ja";
 
 // --- The page (German) ---------------------------------------------------------------------------
 
-// The lines over the top edge about the artwork.
+// Until the first frame covers it.
+inline constexpr std::string_view kLoading = "Lädt …";
+// Beside the screen on a phone held on its side.
+inline constexpr std::string_view kHoldUpright = "Bitte das Telefon hochkant halten.";
+// Instead of the program, without JavaScript.
+inline constexpr std::string_view kNeedsJavaScript =
+    "Vorlane braucht JavaScript – bitte einschalten und die Seite neu laden.";
+
+// The artwork's buttons, and the menu button that holds them where there is no room.
+inline constexpr std::string_view kMenu = "Menü";
+inline constexpr std::string_view kMenuButton = "⋯";
+inline constexpr std::string_view kShare = "Teilen";
+inline constexpr std::string_view kDownload = "Herunterladen";
+inline constexpr std::string_view kOpen = "Öffnen";
+// The shared file's title.
+inline constexpr std::string_view kShareTitle = "Pixel Artwork";
+
+// The lines over the top edge about the artwork. A file's name goes between kFileNameBefore and
+// the piece after it.
+inline constexpr std::string_view kFileNameBefore = "„";
+inline constexpr std::string_view kFileTooLargeAfter =
+    "“ ist zu groß für ein Bild. Das Bild bleibt, wie es ist.";
+inline constexpr std::string_view kFileUnreadableAfter =
+    "“ ließ sich nicht lesen. Das Bild bleibt, wie es ist.";
 inline constexpr std::string_view kNoteCannotRead =
     "Der Speicher des Browsers lässt sich nicht lesen: Das Bild wird nicht gespeichert.";
 inline constexpr std::string_view kNoteCannotOpen =
@@ -40,10 +70,31 @@ inline constexpr std::string_view kNoteSavedAgain = "Das Bild ist wieder gespeic
 inline constexpr std::string_view kNoteSetAside =
     "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein neues Bild beginnt.";
 
+// What stopped the page from starting, over everything; most end in kReloadMayHelp.
+inline constexpr std::string_view kReloadMayHelp = " – Neuladen der Seite hilft vielleicht.";
+inline constexpr std::string_view kFailedScript =
+    "Das Programm (vorlane.js) konnte nicht geladen werden";
+inline constexpr std::string_view kFailedData =
+    "Die Bilder und Schriften (vorlane.data) konnten nicht geladen werden";
+inline constexpr std::string_view kFailedWasm =
+    "Der Programmcode (vorlane.wasm) konnte nicht geladen werden";
+inline constexpr std::string_view kFailedStart = "Das Programm konnte nicht starten";
+inline constexpr std::string_view kFailedAbort = "Das Programm ist unerwartet stehen geblieben";
+inline constexpr std::string_view kFailedSlow =
+    "Das Programm ist nach 15 Sekunden noch nicht gestartet";
+inline constexpr std::string_view kNoWebAssembly =
+    "Dieser Browser kann das Programm nicht ausführen (ihm fehlt WebAssembly).";
+
 // --- The page's lines in the console (English, like the desktop's) -------------------------------
 
 // How the lines name the document.
 inline constexpr std::string_view kBrowserDocument = "the browser's storage";
+// Why the storage cannot be read or written.
+inline constexpr std::string_view kNoStorage = "this browser keeps no data for pages";
+inline constexpr std::string_view kStorageHeld = "another page holds the storage";
+inline constexpr std::string_view kStorageSilent = "the storage did not answer";
+inline constexpr std::string_view kWriteCutOff = "the write was cut off";
+inline constexpr std::string_view kUnknownReason = "unknown";
 
 // --- The program's lines (English): stderr on the desktop, the console in the browser ------------
 

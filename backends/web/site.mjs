@@ -1,16 +1,19 @@
 #!/usr/bin/env node
 // The last step of the browser build, and the page's security policy (the server sends it too).
 //
-//   node site.mjs SOURCE_DIR WEB_DIR FILE...
+//   node site.mjs SOURCE_DIR TEXTS WEB_DIR FILE...
 //
-// Once the other FILEs are in WEB_DIR, writes WEB_DIR/index.html (SOURCE_DIR's, with its
-// Content-Security-Policy) and WEB_DIR/sw.js (SOURCE_DIR's, told the build's version and the FILEs
-// to keep for use offline).
+// Once the other FILEs are in WEB_DIR, writes WEB_DIR/index.html (SOURCE_DIR's, its placeholders
+// filled with the texts of the header TEXTS, with its Content-Security-Policy), WEB_DIR's
+// manifest.webmanifest (SOURCE_DIR's, its placeholders filled too) and WEB_DIR/sw.js (SOURCE_DIR's,
+// told the build's version and the FILEs to keep for use offline).
 
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { fillTexts, readTexts } from './texts.mjs';
 
 const sha256 = (text) => crypto.createHash('sha256').update(text).digest('base64');
 
@@ -80,13 +83,18 @@ function serviceWorker(source, build, files) {
 }
 
 function main() {
-  const [sourceDir, webDir, ...files] = process.argv.slice(2);
-  if (!sourceDir || !webDir || files.length === 0) {
-    console.error('usage: node site.mjs SOURCE_DIR WEB_DIR FILE...');
+  const [sourceDir, textsFile, webDir, ...files] = process.argv.slice(2);
+  if (!sourceDir || !textsFile || !webDir || files.length === 0) {
+    console.error('usage: node site.mjs SOURCE_DIR TEXTS WEB_DIR FILE...');
     process.exit(2);
   }
-  const html = fs.readFileSync(path.join(sourceDir, 'index.html'), 'utf8');
-  fs.writeFileSync(path.join(webDir, 'index.html'), withPolicy(html));
+  const texts = readTexts(fs.readFileSync(textsFile, 'utf8'), textsFile);
+  const filled = (file, kind) =>
+    fillTexts(fs.readFileSync(path.join(sourceDir, file), 'utf8'), texts, { file, kind });
+  const html = withPolicy(filled('index.html', 'html'));
+  const manifest = filled('manifest.webmanifest', 'json');
+  fs.writeFileSync(path.join(webDir, 'index.html'), html);
+  fs.writeFileSync(path.join(webDir, 'manifest.webmanifest'), manifest);
   const worker = fs.readFileSync(path.join(sourceDir, 'sw.js'), 'utf8');
   fs.writeFileSync(path.join(webDir, 'sw.js'),
     serviceWorker(worker, version(webDir, files), files));

@@ -153,10 +153,7 @@ add_custom_command(OUTPUT ${VORLANE_WEB_SITE_ICONS}
   COMMAND ${VORLANE_NODE} ${VORLANE_WEB_REPACK_SCRIPT} ${VORLANE_WEB_DIR}/icons ${VORLANE_WEB_ICONS}
   DEPENDS ${VORLANE_WEB_ICONS} ${VORLANE_WEB_REPACK_SCRIPT} ${VORLANE_WEB_PNG_MODULE}
   VERBATIM)
-add_custom_target(vorlane_web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different
-          ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_DIR}
-  DEPENDS ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_SITE_ICONS})
+add_custom_target(vorlane_web_page ALL DEPENDS ${VORLANE_WEB_SITE_ICONS})
 add_dependencies(vorlane vorlane_web_page)
 
 # The site's files, as the service worker keeps them and `cmake --install` copies them.
@@ -166,18 +163,24 @@ foreach(icon ${VORLANE_WEB_ICONS})
   list(APPEND VORLANE_WEB_SITE_FILES icons/${name})
 endforeach()
 
-# index.html with its security policy, and sw.js told the build's version and files: last, once
-# everything else is in place.
+# index.html and the manifest with their texts (from texts/texts.h), the page with its security
+# policy, and sw.js told the build's version and files: last, once everything else is in place.
 set(VORLANE_WEB_SITE_SCRIPT ${CMAKE_SOURCE_DIR}/backends/web/site.mjs)
-add_custom_command(OUTPUT ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/sw.js
+set(VORLANE_WEB_TEXTS_SCRIPT ${CMAKE_SOURCE_DIR}/backends/web/texts.mjs)
+set(VORLANE_TEXTS ${CMAKE_SOURCE_DIR}/texts/texts.h)
+add_custom_command(
+  OUTPUT ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/manifest.webmanifest
+         ${VORLANE_WEB_DIR}/sw.js
   COMMAND ${VORLANE_NODE} ${VORLANE_WEB_SITE_SCRIPT} ${CMAKE_SOURCE_DIR}/backends/web
-          ${VORLANE_WEB_DIR} ${VORLANE_WEB_SITE_FILES}
-  DEPENDS vorlane vorlane_web_page ${VORLANE_WEB_SITE_SCRIPT}
+          ${VORLANE_TEXTS} ${VORLANE_WEB_DIR} ${VORLANE_WEB_SITE_FILES}
+  DEPENDS vorlane vorlane_web_page ${VORLANE_WEB_SITE_SCRIPT} ${VORLANE_WEB_TEXTS_SCRIPT}
+          ${VORLANE_TEXTS}
           ${CMAKE_SOURCE_DIR}/backends/web/index.html ${CMAKE_SOURCE_DIR}/backends/web/sw.js
           ${CMAKE_SOURCE_DIR}/backends/web/manifest.webmanifest ${VORLANE_WEB_SITE_ICONS}
   VERBATIM)
 add_custom_target(vorlane_web_site ALL
-  DEPENDS ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/sw.js)
+  DEPENDS ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/manifest.webmanifest
+          ${VORLANE_WEB_DIR}/sw.js)
 
 foreach(file ${VORLANE_WEB_SITE_FILES} sw.js)
   get_filename_component(folder ${file} DIRECTORY)
