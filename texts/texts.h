@@ -7,10 +7,11 @@
 // Every text a person reads, in one place: what the screen shows, what the page shows, and the
 // lines the program writes for whoever runs it.
 //
-// The browser build fills the page's {{kName}} placeholders with the constants below
-// (backends/web/texts.mjs, which takes only `inline constexpr std::string_view` constants of plain
-// string literals). A text with parts filled in at run time is a function, and for the page a
-// piece before and a piece after.
+// The browser build reads this file twice: the page's {{kName}} placeholders are filled with the
+// constants below (backends/web/texts.mjs, which takes only `inline constexpr std::string_view`
+// constants of plain string literals), and the alert's fonts keep every character written here.
+// A text with parts filled in at run time is a function, and for the page a piece before and a
+// piece after.
 
 namespace texts {
 

@@ -4,6 +4,8 @@
 # worker that keeps them for use offline). `cmake --install` copies the site alone elsewhere.
 
 set(VORLANE_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+# Every text a person reads: the page's placeholders are filled from it, the fonts cut down to it.
+set(VORLANE_TEXTS ${CMAKE_SOURCE_DIR}/texts/texts.h)
 set(VORLANE_FONT_DIR /usr/share/fonts/truetype/dejavu)
 
 # Debian's stb headers, without the rest of the host's /usr/include (not for WebAssembly).
@@ -69,25 +71,14 @@ add_custom_command(OUTPUT ${VORLANE_WEB_PICTURES}
   VERBATIM)
 add_custom_target(vorlane_web_pictures DEPENDS ${VORLANE_WEB_PICTURES})
 
-# The alert's two faces, cut down to the characters the program could write: every character of
-# the sources that hold its texts, and a few more for safety. Small enough to come with the
-# pictures, so the first alert has its words even when the network is gone by then.
+# The alert's two faces, cut down to printable ASCII and every character of texts/texts.h, which
+# holds every text the renderer draws. Small enough to come with the pictures, so the first alert
+# has its words even when the network is gone by then.
 find_program(VORLANE_PYFTSUBSET pyftsubset)
 if(NOT VORLANE_PYFTSUBSET)
   message(FATAL_ERROR "pyftsubset is missing: install the Debian package fonttools")
 endif()
-file(GLOB VORLANE_TEXT_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/screens/painting/*.cpp ${CMAKE_SOURCE_DIR}/screens/painting/*.h
-  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
-set(VORLANE_FONT_TEXT ${CMAKE_BINARY_DIR}/web-fonts/text.txt)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-fonts/fonts)
-add_custom_command(OUTPUT ${VORLANE_FONT_TEXT}
-  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${VORLANE_FONT_TEXT}
-          "-DINPUTS=${CMAKE_SOURCE_DIR}/backends/web/font_text.txt;${VORLANE_TEXT_SOURCES}"
-          -P ${CMAKE_SOURCE_DIR}/backends/web/concatenate.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/backends/web/font_text.txt ${VORLANE_TEXT_SOURCES}
-          ${CMAKE_SOURCE_DIR}/backends/web/concatenate.cmake
-  VERBATIM)
 set(VORLANE_WEB_FONTS)
 foreach(face DejaVuSans DejaVuSans-Bold)
   set(font ${VORLANE_FONT_DIR}/${face}.ttf)
@@ -98,9 +89,9 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   # Hinting is for rasterisers that use it; the text renderer needs the outlines, the advances
   # and the kerning pairs.
   add_custom_command(OUTPUT ${subset}
-    COMMAND ${VORLANE_PYFTSUBSET} ${font} --text-file=${VORLANE_FONT_TEXT}
+    COMMAND ${VORLANE_PYFTSUBSET} ${font} --text-file=${VORLANE_TEXTS}
             --unicodes=U+0020-007E --layout-features=kern --no-hinting --output-file=${subset}
-    DEPENDS ${font} ${VORLANE_FONT_TEXT}
+    DEPENDS ${font} ${VORLANE_TEXTS}
     VERBATIM)
   list(APPEND VORLANE_WEB_FONTS ${subset})
 endforeach()
@@ -167,7 +158,6 @@ endforeach()
 # policy, and sw.js told the build's version and files: last, once everything else is in place.
 set(VORLANE_WEB_SITE_SCRIPT ${CMAKE_SOURCE_DIR}/backends/web/site.mjs)
 set(VORLANE_WEB_TEXTS_SCRIPT ${CMAKE_SOURCE_DIR}/backends/web/texts.mjs)
-set(VORLANE_TEXTS ${CMAKE_SOURCE_DIR}/texts/texts.h)
 add_custom_command(
   OUTPUT ${VORLANE_WEB_DIR}/index.html ${VORLANE_WEB_DIR}/manifest.webmanifest
          ${VORLANE_WEB_DIR}/sw.js
