@@ -21,7 +21,7 @@ void Artwork::setCell(int index, const ui::Color& color) {
     }
     cell = color;
     ++m_revision;
-    for (Listener* listener : m_listeners) {
+    for (CellListener* listener : m_cellListeners) {
         listener->cellChanged(index);
     }
 }
@@ -45,9 +45,13 @@ void Artwork::commit() {
     if (m_stepSize == 0) {
         return;
     }
+    m_stepSize = 0;
+    if (m_stepListeners.empty()) {
+        std::fill(m_inStep.begin(), m_inStep.end(), 0);
+        return;
+    }
     // The marks, read in cell-index order, give the change in that order without a sort.
-    Change change;
-    change.cells.reserve(static_cast<std::size_t>(m_stepSize));
+    m_change.cells.clear();
     for (int index = 0; index < kCells; ++index) {
         const auto at = static_cast<std::size_t>(index);
         if (m_inStep[at] == 0) {
@@ -56,15 +60,14 @@ void Artwork::commit() {
         m_inStep[at] = 0;
         // A cell painted and painted back within the step did not change.
         if (!(m_cells[at] == m_before[at])) {
-            change.cells.push_back({index, m_before[at], m_cells[at]});
+            m_change.cells.push_back({index, m_before[at], m_cells[at]});
         }
     }
-    m_stepSize = 0;
-    if (change.cells.empty()) {
+    if (m_change.cells.empty()) {
         return;
     }
-    for (Listener* listener : m_listeners) {
-        listener->stepCommitted(change);
+    for (StepListener* listener : m_stepListeners) {
+        listener->stepCommitted(m_change);
     }
 }
 
@@ -84,12 +87,20 @@ void Artwork::load(std::span<const ui::Color> colors) {
     m_stepSize = 0;
 }
 
-void Artwork::addListener(Listener* listener) {
-    m_listeners.push_back(listener);
+void Artwork::addCellListener(CellListener* listener) {
+    m_cellListeners.push_back(listener);
 }
 
-void Artwork::removeListener(Listener* listener) {
-    std::erase(m_listeners, listener);
+void Artwork::removeCellListener(CellListener* listener) {
+    std::erase(m_cellListeners, listener);
+}
+
+void Artwork::addStepListener(StepListener* listener) {
+    m_stepListeners.push_back(listener);
+}
+
+void Artwork::removeStepListener(StepListener* listener) {
+    std::erase(m_stepListeners, listener);
 }
 
 }  // namespace artwork

@@ -27,14 +27,19 @@ struct Change {
     std::vector<CellChange> cells;
 };
 
-// Learns of the artwork's changes.
-class Listener {
+// Learns of each cell's new colour at once: for whoever draws the cells.
+class CellListener {
 public:
-    virtual ~Listener() = default;
-    // A cell shows another colour, at once: for whoever draws it.
-    virtual void cellChanged(int index) { (void)index; }
-    // A step is complete and changed something: for whoever keeps or records the artwork.
-    virtual void stepCommitted(const Change& change) { (void)change; }
+    virtual ~CellListener() = default;
+    virtual void cellChanged(int index) = 0;
+};
+
+// Learns of each step that changed something once it is complete: for whoever keeps or records
+// the artwork.
+class StepListener {
+public:
+    virtual ~StepListener() = default;
+    virtual void stepCommitted(const Change& change) = 0;
 };
 
 // The artwork as data: the exact colour of every cell, the one-level undo snapshot, and the
@@ -67,7 +72,7 @@ public:
     // snapshot nothing changes.
     void restoreSnapshot();
 
-    // Ends the step under way: listeners learn what it changed, if anything.
+    // Ends the step under way: the step listeners learn what it changed, if anything.
     void commit();
     // Replaces every cell as one undoable step of its own (a new or an opened artwork): the
     // snapshot first, then the colours, then the commit. Throws std::invalid_argument for
@@ -81,8 +86,10 @@ public:
     // changed since it last looked, in the middle of a step too.
     std::uint64_t revision() const { return m_revision; }
 
-    void addListener(Listener* listener);
-    void removeListener(Listener* listener);
+    void addCellListener(CellListener* listener);
+    void removeCellListener(CellListener* listener);
+    void addStepListener(StepListener* listener);
+    void removeStepListener(StepListener* listener);
 
 private:
     std::vector<ui::Color> m_cells;
@@ -93,7 +100,9 @@ private:
     int m_stepSize = 0;
     std::vector<ui::Color> m_before;
     std::uint64_t m_revision = 0;
-    std::vector<Listener*> m_listeners;
+    std::vector<CellListener*> m_cellListeners;
+    std::vector<StepListener*> m_stepListeners;
+    Change m_change;  // the notice being sent, kept for its memory
 
     // Tests break the snapshot on purpose, to see that the checks of it notice.
     friend class ArtworkProbe;

@@ -13,11 +13,11 @@ PaintingScreen::PaintingScreen(ui::Application& application, artwork::Artwork& a
     : m_application(application),
       m_artwork(artwork),
       m_drawingColor(ui::Color::rgb(238.0f / 255.0f, 0.0f, 22.0f / 255.0f, 1.0f)) {
-    m_artwork.addListener(this);
+    m_artwork.addCellListener(this);
 }
 
 PaintingScreen::~PaintingScreen() {
-    m_artwork.removeListener(this);
+    m_artwork.removeCellListener(this);
 }
 
 void PaintingScreen::loadView() {

@@ -31,7 +31,7 @@ namespace painting {
 // eyedropper.cpp and navigation.cpp (zoom and pan).
 class PaintingScreen : public ui::ViewController,
                        public ui::AlertViewDelegate,
-                       private artwork::Listener {
+                       private artwork::CellListener {
 public:
     // The artwork's cells are shown in cells of this side, in points, before the zoom.
     static constexpr float kCellSide = 1.0f;
@@ -122,7 +122,7 @@ private:
     using Command = void (PaintingScreen::*)();
     using OptionPlace = std::pair<ui::Button*, ui::Point>;
 
-    // artwork::Listener
+    // artwork::CellListener
     void cellChanged(int index) override;
 
     // Building the screen (painting_screen.cpp)

@@ -21,10 +21,16 @@ const ui::Color kBlue = ui::Color::rgb(0, 0, 1, 1);
 const ui::Color kClear = ui::Color::clearColor();
 
 // Writes down everything the artwork tells its listeners.
-class Recorder : public artwork::Listener {
+class Recorder : public artwork::CellListener, public artwork::StepListener {
 public:
-    explicit Recorder(Artwork& artwork) : m_artwork(artwork) { m_artwork.addListener(this); }
-    ~Recorder() override { m_artwork.removeListener(this); }
+    explicit Recorder(Artwork& artwork) : m_artwork(artwork) {
+        m_artwork.addCellListener(this);
+        m_artwork.addStepListener(this);
+    }
+    ~Recorder() override {
+        m_artwork.removeCellListener(this);
+        m_artwork.removeStepListener(this);
+    }
 
     void cellChanged(int index) override { cells.push_back(index); }
     void stepCommitted(const Change& change) override { steps.push_back(change.cells); }
@@ -72,6 +78,18 @@ TEST(ArtworkTest, OneNoticePerStepWithEachChangedCellOnce) {
     artwork.commit();
     ASSERT_EQ(recorder.steps.size(), 2u);
     EXPECT_EQ(recorder.steps[1], (std::vector<CellChange>{{7, kBlue, kRed}}));
+}
+
+// With nobody recording, a step still ends: the next one recorded holds only its own cells.
+TEST(ArtworkTest, AStepNobodyRecordsLeavesNothingForTheNext) {
+    Artwork artwork;
+    artwork.setCell(1, kRed);
+    artwork.commit();
+    Recorder recorder(artwork);
+    artwork.setCell(2, kRed);
+    artwork.commit();
+    ASSERT_EQ(recorder.steps.size(), 1u);
+    EXPECT_EQ(recorder.steps[0], (std::vector<CellChange>{{2, kClear, kRed}}));
 }
 
 TEST(ArtworkTest, UndoRestoresTheSnapshotAsAStepAndKeepsIt) {

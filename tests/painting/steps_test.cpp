@@ -10,12 +10,12 @@
 // records and what one undo would take back.
 namespace {
 
-class StepCounter : public artwork::Listener {
+class StepCounter : public artwork::StepListener {
 public:
     explicit StepCounter(artwork::Artwork& artwork) : m_artwork(artwork) {
-        m_artwork.addListener(this);
+        m_artwork.addStepListener(this);
     }
-    ~StepCounter() override { m_artwork.removeListener(this); }
+    ~StepCounter() override { m_artwork.removeStepListener(this); }
     void stepCommitted(const artwork::Change& change) override {
         sizes.push_back(change.cells.size());
     }
