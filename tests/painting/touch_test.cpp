@@ -171,7 +171,7 @@ TEST_P(MappingOnCanvas, MovementFillsTheMappedCell) {
     const Cell read = mapping.cell.value_or(Cell{20, 30});
     ASSERT_TRUE(vc().colorUnderFinger().has_value());
     EXPECT_EQ(*vc().colorUnderFinger(), ownColor(read.column, read.row))
-        << "tempColor not of " << read;
+        << "the colour under the finger is not that of " << read;
     program.up(1);
 }
 
@@ -334,11 +334,11 @@ class OddPosition : public TouchHandling, public testing::WithParamInterface<Odd
 
 TEST_P(OddPosition, MovementThereNeitherCrashesNorPaints) {
     program.down(1, at(10, 10));
-    const ui::Point altBefore = vc().previousTouch();
+    const ui::Point previousBefore = vc().previousTouch();
     program.move(1, GetParam().position);
 
     EXPECT_TRUE(cellsHolding(kStartColor) == (std::vector<Cell>{{10, 10}}));
-    EXPECT_TRUE(vc().previousTouch() == altBefore);
+    EXPECT_TRUE(vc().previousTouch() == previousBefore);
     ASSERT_TRUE(vc().colorUnderFinger().has_value());
     EXPECT_EQ(*vc().colorUnderFinger(), ui::Color::clearColor());
 
@@ -408,8 +408,8 @@ TEST_P(ThreeFingers, PaintNothingButPrepareAsATouchDown) {
     vc().showDrawOptions();
     program.wait(0.3);
     probe().tool() = three.mode;
-    const ui::Point oldAlt{1.5f, 2.5f};
-    probe().previousTouch() = oldAlt;
+    const ui::Point earlierTouch{1.5f, 2.5f};
+    probe().previousTouch() = earlierTouch;
     program.setCell(10, 10, three.drawingColorUnderFirst ? kStartColor : kPaper);
     program.setCell(3, 3, kPaper);
     const std::vector<ui::Color> before = artwork();
@@ -422,7 +422,7 @@ TEST_P(ThreeFingers, PaintNothingButPrepareAsATouchDown) {
     if (three.setsAlt) {
         EXPECT_TRUE(vc().previousTouch() == firstInCanvas);
     } else {
-        EXPECT_TRUE(vc().previousTouch() == oldAlt);
+        EXPECT_TRUE(vc().previousTouch() == earlierTouch);
     }
     if (three.takesSnapshot) {
         EXPECT_TRUE(sameArtwork(vc().artwork().snapshot(), before))
@@ -430,7 +430,7 @@ TEST_P(ThreeFingers, PaintNothingButPrepareAsATouchDown) {
     } else {
         EXPECT_TRUE(vc().artwork().snapshot().empty());
     }
-    const ui::Point altAfterDown = vc().previousTouch();
+    const ui::Point previousAfterDown = vc().previousTouch();
 
     moveTogether({{1, at(12, 11)}, {2, at(22, 21)}, {3, at(32, 31)}});
     moveTogether({{1, at(14, 18)}, {2, at(24, 28)}, {3, at(34, 38)}});
@@ -438,7 +438,7 @@ TEST_P(ThreeFingers, PaintNothingButPrepareAsATouchDown) {
 
     EXPECT_TRUE(artworkIs(before)) << "a three-finger movement painted";
     EXPECT_FALSE(vc().colorUnderFinger().has_value());
-    EXPECT_TRUE(vc().previousTouch() == altAfterDown);
+    EXPECT_TRUE(vc().previousTouch() == previousAfterDown);
     EXPECT_EQ(vc().tool(), three.mode);
     EXPECT_TRUE(allOptionsHidden());
     upTogether({1, 2, 3});

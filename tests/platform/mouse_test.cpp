@@ -54,6 +54,28 @@ TEST_F(MouseTest, TheRightButtonMovesTheArtworkPointForPointWhereverItStarts) {
     EXPECT_TRUE(program.cell(20, 30) == ui::Color::clearColor());
 }
 
+// Dragging the artwork is no touch: it leaves the undo snapshot for the stroke before it, and
+// presses and picks nothing, the colour picker open or not.
+TEST_F(MouseTest, TheRightButtonsDragLeavesUndoAndThePickerAsTheyAre) {
+    host.mouseButton(Button::left, true, program.cellOnScreen(3, 3));
+    host.mouseButton(Button::left, false, program.cellOnScreen(3, 3));
+    host.mouseButton(Button::right, true, {10, 10});
+    host.mouseMove({30, 20});
+    host.mouseButton(Button::right, false, {30, 20});
+    program.tapItem(5);  // undo
+    EXPECT_TRUE(program.cell(3, 3) == ui::Color::clearColor()) << "undo took back the drag";
+
+    program.tapItem(8);
+    program.wait(0.3);
+    const ui::Color drawing = program.screen().drawingColor();
+    host.mouseButton(Button::right, true, {100, 300});
+    host.mouseMove({120, 320});
+    host.mouseButton(Button::right, false, {120, 320});
+    program.wait(0.3);
+    EXPECT_EQ(program.screen().tool(), painting::Tool::colorPicker);
+    EXPECT_TRUE(program.screen().drawingColor() == drawing);
+}
+
 // Where a press lands: a toolbar item, an option button, the question's "Ja".
 struct PressCase {
     const char* name;
