@@ -127,7 +127,7 @@ int exportDocument(const Options& options) {
     }
     const desktop::ReadResult stored = desktop::readDocumentFile(path);
     if (!stored.error.empty() || !stored.bytes) {
-        report(texts::cannotOpen(path, stored.bytes ? stored.error : texts::kNoSuchFile));
+        report(texts::cannotOpen(path, stored.error.empty() ? texts::kNoSuchFile : stored.error));
         return 1;
     }
     const document::Result opened = document::decode(*stored.bytes);

@@ -126,16 +126,28 @@ bool makeFolders(const std::string& folder) {
     return true;
 }
 
+// How many interruptions in a row a write or a read lets pass before it gives up: a signal
+// that keeps coming must not keep the program from quitting.
+constexpr int kMostInterruptions = 1000;
+
+// Writes every byte; false with errno set when it cannot. A write that takes no byte and names
+// no error is an error of the device.
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t written = 0;
+    int interruptions = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && errno == EINTR && ++interruptions < kMostInterruptions) {
             continue;
         }
-        if (n <= 0) {
+        if (n < 0) {
             return false;
         }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        interruptions = 0;
         written += static_cast<std::size_t>(n);
     }
     return true;
@@ -164,7 +176,9 @@ std::string copyPathFor(const std::string& documentPath, bool named, int scale) 
 }
 
 ReadResult readDocumentFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come; anything
+    // but a plain file is refused below.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) {
             return {};
@@ -182,18 +196,26 @@ ReadResult readDocumentFile(const std::string& path) {
     } else {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
         std::size_t got = 0;
+        int interruptions = 0;
         while (got < bytes.size()) {
             const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) {
+            if (n < 0 && errno == EINTR && ++interruptions < kMostInterruptions) {
                 continue;
             }
-            if (n <= 0) {
+            if (n < 0) {
+                result.error = reason(errno);  // unread, not cut short: nothing is set aside
                 break;
             }
+            if (n == 0) {
+                break;  // a file that shrank while read is judged by what was there
+            }
+            interruptions = 0;
             got += static_cast<std::size_t>(n);
         }
-        bytes.resize(got);  // a file that shrank while read is judged by what was there
-        result.bytes = std::move(bytes);
+        if (result.error.empty()) {
+            bytes.resize(got);
+            result.bytes = std::move(bytes);
+        }
     }
     close(fd);
     return result;
@@ -230,12 +252,16 @@ std::string writeFileAtomically(const std::string& path, std::span<const std::ui
         unlink(temporary.c_str());
         return reason(error);
     }
+    // Until the folder is on the disk, a power cut may lose the new name: a folder that cannot
+    // be flushed is a failed save. A file system that cannot flush folders at all says EINVAL.
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
+    if (folderFd < 0) {
+        return reason(errno);
     }
-    return {};
+    const bool flushed = fsync(folderFd) == 0 || errno == EINVAL;
+    const int flushError = errno;
+    close(folderFd);
+    return flushed ? std::string() : reason(flushError);
 }
 
 void removeLeftovers(const std::string& path) {
