@@ -13,6 +13,7 @@
 #include "backends/desktop/desktop.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,26 @@
 namespace desktop {
 
 namespace {
+
+// SIGTERM ends the window as its close box does (SDL's own handler), so the last change is saved.
+// A hang-up (the terminal closed) and a quit from the keyboard (Ctrl+\ in a terminal) end it
+// the same way instead of killing it unsaved, unless whoever started the program chose to
+// ignore them.
+void terminateInstead(int) {
+    raise(SIGTERM);
+}
+
+void endLikeTerminate() {
+    for (const int signalNumber : {SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction instead {};
+            instead.sa_handler = terminateInstead;
+            sigemptyset(&instead.sa_mask);
+            sigaction(signalNumber, &instead, nullptr);
+        }
+    }
+}
 
 // While a transition runs, frames come at this interval.
 constexpr int kFrameMilliseconds = 16;
@@ -495,6 +516,7 @@ std::unique_ptr<Window> Window::open(int scale, const std::string& title, std::s
         error = texts::noDisplay(SDL_GetError());
         return nullptr;
     }
+    endLikeTerminate();
     const char* const driverName = SDL_GetCurrentVideoDriver();
     const std::string driver = driverName != nullptr ? driverName : "";
     if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {

@@ -116,6 +116,31 @@ saved_at_close() {
 check "a tap just before the window closes is there after a restart" saved_at_close
 close_window && expect_exit 5 0
 
+# A terminate, a hang-up (the terminal closed) and a quit from the keyboard end the program as
+# its close box does: the tap just before is saved.
+saved_at_signals() {
+    local sig column=7
+    for sig in TERM HUP QUIT; do
+        # A job started in the background ignores SIGQUIT, and the program keeps what it inherits.
+        RUN_AS=(env --default-signal=QUIT)
+        start_program || return 1
+        RUN_AS=()
+        tap_cell "$column" 5
+        wait_for_pixel "$(cell_x "$column")" "$(cell_y 5)" "$RED" 5 "painted-$column-5" || return 1
+        kill -"$sig" "$PROGRAM_PID"
+        if ! expect_exit 5 0; then
+            say "    (after SIG$sig)"
+            return 1
+        fi
+        column=$((column + 1))
+    done
+    start_program || return 1
+    expect_pixels "$RED" "cells (7, 5), (8, 5) and (9, 5)" "$(cell_x 7)" "$(cell_y 5)" \
+        "$(cell_x 8)" "$(cell_y 5)" "$(cell_x 9)" "$(cell_y 5)"
+}
+check "a tap just before SIGTERM, SIGHUP or SIGQUIT is there after a restart" saved_at_signals
+close_window && expect_exit 5 0
+
 # --- A document named on the command line ---------------------------------------------------
 
 named_document() {
