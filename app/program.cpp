@@ -2,9 +2,8 @@
 
 Launch launchApplication(ui::Application& application) {
     auto program = std::make_unique<Program>();
-    program->window = std::make_unique<ui::Window>(
-        application,
-        ui::Rect{0, 0, ui::Application::kScreenSize.width, ui::Application::kScreenSize.height});
+    program->window =
+        std::make_unique<ui::Window>(application, ui::Application::applicationFrame());
     program->artwork = std::make_unique<artwork::Artwork>();
     program->screen = std::make_unique<painting::PaintingScreen>(application, *program->artwork);
     program->window->addSubview(program->screen->view());
