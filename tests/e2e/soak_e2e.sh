@@ -105,18 +105,23 @@ soak() {
             say "    the program died after $sent events; stderr: $(cat "$WORK/program.err")"
             return 1
         fi
+        # The events the program has not read yet wait in Xlib's and SDL's queues, whose entries
+        # are kept for reuse once read: without this wait the memory after the soak would measure
+        # how far a busy machine let the program fall behind (11 MiB with both cores loaded),
+        # not what the events left behind.
+        catch_up 0.2 || return 1
     done
     say "    $sent events sent in $((SECONDS - started)) s"
 }
 
 # xdotool sends faster than the program paints: waits (60 s at most) until the program has worked
-# through what it was sent and uses no processor time for half a second.
+# through what it was sent and uses no processor time for QUIET seconds (half a second unless told).
 catch_up() {
-    local before after deadline=$((SECONDS + 60))
+    local quiet=${1:-0.5} before after deadline=$((SECONDS + 60))
     after=$(cpu_ticks "$PROGRAM_PID") || return 1
     while [ $SECONDS -lt "$deadline" ]; do
         before=$after
-        sleep 0.5
+        sleep "$quiet"
         after=$(cpu_ticks "$PROGRAM_PID") || return 1
         [ "$after" -gt "$before" ] || return 0
     done
