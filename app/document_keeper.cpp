@@ -76,16 +76,24 @@ void DocumentKeeper::noticeChanges(double now) {
 double DocumentKeeper::tick(double now, bool ending) {
     // 1. See whether the cells changed since the last tick.
     // 2. While a write runs, wait for its outcome (at the end, until it is there).
-    // 3. Nothing unsaved, or only what the last failed write held: nothing to do until the next
-    //    change (at the end a failed write is tried once more).
+    // 3. Nothing unsaved: nothing to do until the next change. Only what the last failed write
+    //    held: try again kRetry after it (at the end at once).
     // 4. Write once the changes have been quiet for kQuiet, or kLongest after the first one.
+    m_now = now;
     noticeChanges(now);
     if (m_writing && !collectOutcome(ending)) {
         return now + kPoll;
     }
     const std::uint64_t revision = m_artwork.revision();
-    if (revision == m_savedRevision || (m_failedAt == revision && !ending)) {
+    if (revision == m_savedRevision) {
         return kNever;
+    }
+    if (m_failedAt == revision && !ending) {
+        if (now < m_failedTime + kRetry) {
+            return m_failedTime + kRetry;
+        }
+        startWrite();
+        return now + kPoll;
     }
     const double due =
         std::min(m_lastChange + kQuiet, m_firstUnsaved.value_or(m_lastChange) + kLongest);
@@ -127,6 +135,7 @@ std::optional<std::string> DocumentKeeper::collectOutcome(bool wait) {
             m_report({Notice::Kind::cannotSave, texts::cannotSaveGoingOn(m_store.name, *outcome)});
         }
         m_failedAt = written;
+        m_failedTime = m_now;
     }
     return outcome;
 }
@@ -169,6 +178,39 @@ bool DocumentKeeper::open(std::span<const std::uint8_t> bytes, const std::string
     return outcome.opened;
 }
 
+void DocumentKeeper::treatAsUnsaved(double now) {
+    // Revisions only grow, so no artwork ever reaches this one.
+    m_savedRevision = std::numeric_limits<std::uint64_t>::max();
+    m_lastChange = now;
+    m_firstUnsaved = now;
+}
+
 bool DocumentKeeper::isSaved() const {
     return m_artwork.revision() == m_savedRevision && !m_writing;
+}
+
+std::string_view screenNotice(Notice::Kind kind) {
+    switch (kind) {
+        case Notice::Kind::cannotRead:
+            return texts::kShortCannotRead;
+        case Notice::Kind::cannotOpen:
+            return texts::kShortCannotOpen;
+        case Notice::Kind::openedAsPixels:
+            return texts::kShortOpenedAsPixels;
+        case Notice::Kind::cannotSave:
+            return texts::kShortCannotSave;
+        case Notice::Kind::savedAgain:
+            return texts::kShortSavedAgain;
+        case Notice::Kind::exported:
+            return texts::kShortExported;
+        case Notice::Kind::cannotExport:
+            return texts::kShortCannotExport;
+        case Notice::Kind::openedCopy:
+            return texts::kShortOpenedCopy;
+        case Notice::Kind::imported:
+            return texts::kShortImported;
+        case Notice::Kind::cannotList:
+            return texts::kShortCannotList;
+    }
+    return {};
 }

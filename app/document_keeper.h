@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace artwork {
@@ -62,6 +63,9 @@ struct Notice {
         savedAgain,      // a write succeeded after one had failed
         exported,        // an enlarged copy is written
         cannotExport,    // it is not
+        openedCopy,      // the artwork is open in another window or tab: this one paints a copy
+        imported,        // a picture became a new artwork in the library; its file stays as it is
+        cannotList,      // the library cannot be read: a new artwork begins
     };
     Kind kind;
     std::string line;
@@ -73,14 +77,15 @@ struct Notice {
 //   2. The save waits for a quiet moment, kQuiet, but never longer than kLongest after the first
 //      unsaved change, so that painting without a pause is saved too.
 //   3. The store writes while painting goes on; its outcome is read at a later tick.
-//   4. A failed write is reported once; saving is tried again after the next change, and at the
-//      end.
+//   4. A failed write is reported once; saving is tried again kRetry after it (a disk that was
+//      full may have room again), after the next change, and at the end.
 class DocumentKeeper {
 public:
     static constexpr double kQuiet = 0.3;
     static constexpr double kLongest = 0.8;
     // How often the outcome of a running write is looked at.
     static constexpr double kPoll = 0.05;
+    static constexpr double kRetry = 5.0;
 
     // report tells the user one line (stderr on the desktop, a line on the page).
     using Report = std::function<void(const Notice&)>;
@@ -105,6 +110,10 @@ public:
     // went wrong. The change is saved like any other.
     bool open(std::span<const std::uint8_t> bytes, const std::string& name);
 
+    // The artwork on screen is not in the store yet (a new one): it is written as after a change
+    // seen now.
+    void treatAsUnsaved(double now);
+
     // True when the artwork on screen is what the store holds (or would, once the write in
     // flight ends well).
     bool isSaved() const;
@@ -127,6 +136,11 @@ private:
     std::uint64_t m_seenRevision = 0;
     std::optional<std::uint64_t> m_writing;
     std::optional<std::uint64_t> m_failedAt;
+    double m_failedTime = 0;  // when the last failed write ended
+    double m_now = 0;         // the time of the last tick
     std::optional<double> m_firstUnsaved;  // when the oldest change not yet written was seen
     double m_lastChange = 0;
 };
+
+// The short line a notice shows on the program's screen.
+std::string_view screenNotice(Notice::Kind kind);

@@ -68,6 +68,8 @@ public:
     // The undo snapshot: empty until the first one is taken, then kCells colours.
     const std::vector<ui::Color>& snapshot() const { return m_snapshot; }
     void takeSnapshot() { m_snapshot = m_cells; }
+    // Drops the snapshot, so that undo changes nothing: another artwork was opened in this one.
+    void clearSnapshot() { m_snapshot.clear(); }
     // Gives every cell its colour from the snapshot, as part of the step under way; without a
     // snapshot nothing changes.
     void restoreSnapshot();

@@ -65,9 +65,27 @@ inline constexpr std::string_view kNoteCannotOpen =
     "Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.";
 inline constexpr std::string_view kNoteOpenedAsPixels = "Geöffnet, so wie die Pixel es zeigen.";
 inline constexpr std::string_view kNoteCannotSave =
-    "Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern wird nach der "
-    "nächsten Änderung wieder versucht.";
+    "Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern wird alle paar "
+    "Sekunden wieder versucht.";
 inline constexpr std::string_view kNoteSavedAgain = "Das Bild ist wieder gespeichert.";
+inline constexpr std::string_view kNoteOpenedCopy =
+    "Dieses Bild ist woanders offen. Hier malst du an einer Kopie.";
+inline constexpr std::string_view kNoteImported =
+    "Als neues Bild geöffnet. Die Datei bleibt, wie sie ist.";
+inline constexpr std::string_view kNoteCannotList =
+    "Die Bilder lassen sich gerade nicht lesen. Ein neues Bild beginnt.";
+
+// The short notices over the top of the program's screen, a line each.
+inline constexpr std::string_view kShortCannotRead = "Bild nicht lesbar";
+inline constexpr std::string_view kShortCannotOpen = "Datei lässt sich nicht öffnen";
+inline constexpr std::string_view kShortOpenedAsPixels = "Aus den Pixeln geöffnet";
+inline constexpr std::string_view kShortCannotSave = "Nicht gespeichert – neuer Versuch folgt";
+inline constexpr std::string_view kShortSavedAgain = "Wieder gespeichert";
+inline constexpr std::string_view kShortExported = "Kopie gesichert";
+inline constexpr std::string_view kShortCannotExport = "Kopie nicht gesichert";
+inline constexpr std::string_view kShortOpenedCopy = "Anderswo offen – dies ist eine Kopie";
+inline constexpr std::string_view kShortImported = "Als neues Bild geöffnet";
+inline constexpr std::string_view kShortCannotList = "Bilder nicht lesbar – neues Bild";
 inline constexpr std::string_view kNoteSetAside =
     "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein neues Bild beginnt.";
 
@@ -154,10 +172,24 @@ inline std::string cannotSave(std::string_view name, std::string_view why) {
 // The first failed save.
 inline std::string cannotSaveGoingOn(std::string_view name, std::string_view why) {
     return detail::join({cannotSave(name, why),
-                         "; painting goes on, and saving is tried again after the next change"});
+                         "; painting goes on, and saving is tried again every few seconds"});
 }
 inline std::string savedAgain(std::string_view name) {
     return detail::join({"the artwork is saved again in ", name});
+}
+inline std::string cannotReadLibrary(std::string_view name, std::string_view why) {
+    return detail::join({"cannot read the library in ", name, ": ", why, "; a new artwork begins"});
+}
+inline std::string openedCopy(std::string_view id, std::string_view copy) {
+    return detail::join({"the artwork ", id, " is open in another window; this one paints a copy, ",
+                         copy});
+}
+inline std::string imported(std::string_view name, std::string_view where) {
+    return detail::join({"opened ", name, " as a new artwork, ", where,
+                         "; the file itself stays as it is"});
+}
+inline std::string cannotRemove(std::string_view id, std::string_view why) {
+    return detail::join({"cannot delete the artwork ", id, ": ", why});
 }
 inline std::string savedIn(std::string_view name) {
     return detail::join({"saved the artwork in ", name});

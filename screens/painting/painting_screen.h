@@ -61,6 +61,11 @@ public:
     void zoomToActualSize();
     void undo();
     void askForNewArtwork();
+    // Told when the new-artwork question is answered "Ja", before the cells are cleared, so that
+    // whoever keeps the artworks can begin a new one.
+    void setNewArtworkHandler(std::function<void()> handler) {
+        m_newArtworkHandler = std::move(handler);
+    }
     void hideOptionButtons();
     void showDrawOptions();
     void showRubberOptions();
@@ -168,6 +173,7 @@ private:
     artwork::MarkingWalk m_markingWalk;
     double m_lastPinchScale = 1.0;
     ui::Point m_panFrom;  // the three-finger pan's touch at its last step
+    std::function<void()> m_newArtworkHandler;
 
     // Tests set up states that a user reaches only by long ways, and break them on purpose.
     friend class PaintingScreenProbe;

@@ -78,6 +78,9 @@ void PaintingScreen::clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
     if (buttonIndex != 1) {
         return;
     }
+    if (m_newArtworkHandler) {
+        m_newArtworkHandler();
+    }
     m_artwork.setCells(std::vector<ui::Color>(artwork::kCells, ui::Color::clearColor()));
     m_artwork.commit();
     m_canvas->setCenter(kCanvasHome);

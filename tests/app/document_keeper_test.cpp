@@ -199,7 +199,7 @@ TEST_F(DocumentKeeperTest, ChangesDuringAWriteAreSavedAfterIt) {
     EXPECT_TRUE(keeper().isSaved());
 }
 
-TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterTheNextChange) {
+TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterAWhileAndAfterTheNextChange) {
     ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     fake.failure = "Permission denied";
     tapCell(1, 1);
@@ -208,22 +208,24 @@ TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterTheNextCh
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0],
               "cannot save the artwork in test.png: Permission denied; painting goes on, and "
-              "saving is tried again after the next change");
+              "saving is tried again every few seconds");
     EXPECT_FALSE(vc().artwork().cell(1 + 1 * 40) == ui::Color::clearColor())
         << "the painting is gone";
 
-    program.wait(3);
-    EXPECT_EQ(fake.writes.size(), 1u) << "tried again without a change";
+    program.wait(DocumentKeeper::kRetry - 1);
+    EXPECT_EQ(fake.writes.size(), 1u) << "tried again too soon";
+    program.wait(1.5);
+    EXPECT_EQ(fake.writes.size(), 2u) << "not tried again without a change";
     tapCell(2, 2);
     program.wait(1);
-    EXPECT_EQ(fake.writes.size(), 2u);
+    EXPECT_EQ(fake.writes.size(), 3u);
     EXPECT_EQ(reports.size(), 1u) << "said again";
     EXPECT_FALSE(keeper().isSaved());
 
     fake.failure.clear();
     tapCell(3, 3);
     program.wait(1);
-    ASSERT_EQ(fake.writes.size(), 3u);
+    ASSERT_EQ(fake.writes.size(), 4u);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], "the artwork is saved again in test.png");
     EXPECT_EQ(kinds,

@@ -13,7 +13,7 @@ const session = testSession();
 const { withApp } = session;
 
 const SAVED_NOTE = 'Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern ' +
-  'wird nach der nächsten Änderung wieder versucht.';
+  'wird alle paar Sekunden wieder versucht.';
 const CANNOT_OPEN_NOTE = 'Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.';
 const SET_ASIDE_NOTE = 'Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein ' +
   'neues Bild beginnt.';

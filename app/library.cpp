@@ -1,0 +1,491 @@
+#include "app/library.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "document/document.h"
+#include "texts/texts.h"
+
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+// Thumbnails kept decoded: a few screens of the gallery.
+constexpr std::size_t kThumbnailsKept = 60;
+
+std::vector<ui::Color> whiteArtwork() {
+    return std::vector<ui::Color>(artwork::kCells, ui::Color::clearColor());
+}
+
+bool isWhite(std::span<const ui::Color> cells) {
+    return std::all_of(cells.begin(), cells.end(),
+                       [](const ui::Color& cell) { return cell == ui::Color::clearColor(); });
+}
+
+}  // namespace
+
+// What one open artwork's keeper hears of its writes, shared with the queued jobs, which may end
+// after the keeper is gone.
+struct KeeperChannel {
+    bool pending = false;
+    std::optional<std::string> outcome;
+    bool orphaned = false;  // the artwork was closed: a failure is reported by the job itself
+};
+
+Library::Library(artwork::Artwork& artwork, library::Store& store, Hooks hooks)
+    : m_artwork(artwork), m_store(store), m_hooks(std::move(hooks)), m_queue(store) {
+    m_artwork.addStepListener(this);
+}
+
+Library::~Library() {
+    m_artwork.removeStepListener(this);
+}
+
+std::string Library::openName() const {
+    return m_store.name() + "/" + m_openId + ".png";
+}
+
+void Library::report(Notice::Kind kind, std::string line) {
+    if (m_hooks.report) {
+        m_hooks.report({kind, std::move(line)});
+    }
+}
+
+// --- Start ---
+
+bool Library::start() {
+    library::Listing listing = m_store.list();
+    if (!listing.error.empty()) {
+        report(Notice::Kind::cannotList, texts::cannotReadLibrary(m_store.name(), listing.error));
+    }
+    m_entries = std::move(listing.entries);
+    sortEntries();
+    const std::string last = m_store.lastOpened();
+    const std::string first = positionOf(last) >= 0 ? last
+                              : m_entries.empty()   ? std::string()
+                                                    : m_entries.front().id;
+    if (!first.empty()) {
+        openId(first);
+    }
+    if (m_openId.empty()) {
+        createUnstored();
+    }
+    return listing.error.empty();
+}
+
+// --- The open artwork ---
+
+std::unique_ptr<DocumentKeeper> Library::makeKeeper(const std::string& id) {
+    auto channel = std::make_shared<KeeperChannel>();
+    m_channel = channel;
+    DocumentStore store{
+        m_store.name() + "/" + id + ".png",
+        [] { return DocumentStore::Stored{}; },
+        [this, id, channel](std::vector<std::uint8_t> bytes) {
+            channel->pending = true;
+            channel->outcome.reset();
+            touchEntry(id);
+            m_queue.push({id, std::move(bytes), [this, id, channel](const std::string& outcome) {
+                              channel->pending = false;
+                              channel->outcome = outcome;
+                              if (channel->orphaned && !outcome.empty()) {
+                                  report(Notice::Kind::cannotSave,
+                                         texts::cannotSave(m_store.name() + "/" + id + ".png",
+                                                           outcome));
+                              }
+                          }});
+        },
+        [this, channel]() -> std::optional<std::string> {
+            m_queue.poll(false);
+            if (channel->pending) {
+                return std::nullopt;
+            }
+            return std::exchange(channel->outcome, std::nullopt);
+        },
+        [this] { m_queue.poll(true); },
+        [this, id](std::span<const std::uint8_t> png, std::string& error) {
+            return m_store.writeCopy(id, png, error);
+        },
+    };
+    return std::make_unique<DocumentKeeper>(
+        m_artwork, std::move(store), [this](const Notice& notice) {
+            if (m_hooks.report) {
+                m_hooks.report(notice);
+            }
+        });
+}
+
+void Library::closeOpenArtwork(bool keepClaim) {
+    m_artwork.commit();
+    if (m_keeper) {
+        m_keeper->tick(m_now, true);
+        if (const auto channel = m_channel.lock()) {
+            channel->orphaned = true;
+        }
+        const bool untouched = m_openUnstored && m_keeper->isSaved();
+        m_keeper.reset();
+        if (untouched) {
+            // A new artwork nobody painted on: it was never stored and leaves no trace.
+            std::erase_if(m_entries,
+                          [this](const library::Entry& entry) { return entry.id == m_openId; });
+            m_thumbnails.erase(m_openId);
+        } else {
+            m_thumbnails[m_openId] = {m_artwork.copyOfCells(), true, ++m_thumbnailUse};
+        }
+    }
+    if (m_previous) {
+        m_releaseWhenIdle.push_back(m_previous->id);
+        m_previous.reset();
+    }
+    if (!keepClaim && !m_openId.empty()) {
+        m_releaseWhenIdle.push_back(m_openId);
+    }
+    m_openId.clear();
+    m_openUnstored = false;
+    listChanged();
+}
+
+void Library::showOpened(std::span<const ui::Color> cells) {
+    m_artwork.load(cells);
+    m_artwork.clearSnapshot();
+    m_store.setLastOpened(m_openId);
+    if (m_hooks.redraw) {
+        m_hooks.redraw();
+    }
+    listChanged();
+}
+
+void Library::openId(const std::string& id) {
+    m_store.read(id, [this, id](library::Stored stored) {
+        if (!stored.error.empty() || !stored.bytes) {
+            report(Notice::Kind::cannotRead,
+                   texts::cannotRead(m_store.name() + "/" + id + ".png",
+                                     stored.error.empty() ? texts::kNoSuchFile : stored.error));
+            return;
+        }
+        const document::Result result = document::decode(*stored.bytes);
+        if (!result.ok()) {
+            report(Notice::Kind::cannotOpen,
+                   texts::cannotOpen(m_store.name() + "/" + id + ".png", result.error));
+            return;
+        }
+        if (id == m_openId) {
+            return;
+        }
+        closeOpenArtwork(false);
+        if (!m_store.claim(id)) {
+            openCopyOf(result.cells);
+            report(Notice::Kind::openedCopy, texts::openedCopy(id, m_openId));
+            return;
+        }
+        m_openId = id;
+        showOpened(result.cells);
+        m_keeper = makeKeeper(id);
+    });
+}
+
+void Library::openCopyOf(std::span<const ui::Color> cells) {
+    m_openId = addEntry();
+    showOpened(cells);
+    m_keeper = makeKeeper(m_openId);
+    m_keeper->treatAsUnsaved(m_now);
+}
+
+void Library::createUnstored() {
+    m_openId = addEntry();
+    m_openUnstored = true;
+    showOpened(whiteArtwork());
+    m_keeper = makeKeeper(m_openId);
+}
+
+std::string Library::addEntry() {
+    std::string id = m_store.newId();
+    m_store.claim(id);
+    m_entries.insert(m_entries.begin(), {id, m_hooks.wallClock ? m_hooks.wallClock() : 0});
+    return id;
+}
+
+void Library::touchEntry(const std::string& id) {
+    const int position = positionOf(id);
+    if (position < 0) {
+        return;
+    }
+    m_entries[static_cast<std::size_t>(position)].changed =
+        m_hooks.wallClock ? m_hooks.wallClock() : 0;
+    sortEntries();
+    m_openUnstored = m_openUnstored && id != m_openId;
+    listChanged();
+}
+
+void Library::sortEntries() {
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const library::Entry& a, const library::Entry& b) {
+                         return a.changed != b.changed ? a.changed > b.changed : a.id > b.id;
+                     });
+}
+
+int Library::positionOf(const std::string& id) const {
+    if (id.empty()) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].id == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// --- New artworks that undo can take back ---
+
+void Library::beginNewArtwork() {
+    std::vector<ui::Color> previousCells = m_artwork.copyOfCells();
+    const std::string previousId = m_openId;
+    closeOpenArtwork(true);
+    m_openId = addEntry();
+    m_keeper = makeKeeper(m_openId);
+    m_store.setLastOpened(m_openId);
+    const bool changes = !isWhite(previousCells);
+    m_previous = Previous{previousId, std::move(previousCells), changes};
+}
+
+bool Library::importPicture(std::span<const std::uint8_t> bytes, const std::string& name) {
+    const document::Result result = document::decode(bytes);
+    if (!result.ok()) {
+        report(Notice::Kind::cannotOpen, texts::cannotOpen(name, result.error));
+        return false;
+    }
+    std::vector<ui::Color> previousCells = m_artwork.copyOfCells();
+    const std::string previousId = m_openId;
+    closeOpenArtwork(true);
+    m_openId = addEntry();
+    m_keeper = makeKeeper(m_openId);
+    m_store.setLastOpened(m_openId);
+    const bool changes = previousCells != result.cells;
+    m_previous = Previous{previousId, std::move(previousCells), changes};
+    m_artwork.replaceWith(result.cells);
+    if (!changes) {
+        m_keeper->treatAsUnsaved(m_now);
+    }
+    report(Notice::Kind::imported, texts::imported(name, openName()));
+    if (!result.note.empty()) {
+        report(Notice::Kind::openedAsPixels, texts::openedAsPixels(name, result.note));
+    }
+    if (m_hooks.redraw) {
+        m_hooks.redraw();
+    }
+    return true;
+}
+
+void Library::stepCommitted(const artwork::Change&) {
+    if (!m_previous) {
+        return;
+    }
+    if (m_previous->skipNextStep) {
+        m_previous->skipNextStep = false;
+        return;
+    }
+    Previous previous = std::move(*m_previous);
+    m_previous.reset();
+    if (std::ranges::equal(m_artwork.cells(), previous.cells) && !previous.id.empty()) {
+        goBackTo(std::move(previous));
+    } else if (!previous.id.empty()) {
+        m_releaseWhenIdle.push_back(previous.id);
+    }
+}
+
+void Library::goBackTo(Previous previous) {
+    // The new artwork goes without a trace: its writes end first, then it is removed.
+    const std::string discarded = m_openId;
+    if (const auto channel = m_channel.lock()) {
+        channel->orphaned = true;
+    }
+    m_keeper.reset();
+    m_queue.push({discarded, std::nullopt, {}});
+    m_releaseWhenIdle.push_back(discarded);
+    std::erase_if(m_entries,
+                  [&discarded](const library::Entry& entry) { return entry.id == discarded; });
+    m_thumbnails.erase(discarded);
+    m_openId = previous.id;
+    m_keeper = makeKeeper(m_openId);
+    m_store.setLastOpened(m_openId);
+    listChanged();
+}
+
+// --- Saving ---
+
+double Library::tick(double now, bool ending) {
+    m_now = now;
+    if (ending) {
+        forgetDeleted();
+    }
+    double next = m_keeper ? m_keeper->tick(now, ending) : kNever;
+    const bool idle = m_queue.poll(ending);
+    if (idle) {
+        for (const std::string& id : m_releaseWhenIdle) {
+            if (id != m_openId && (!m_previous || id != m_previous->id)) {
+                m_store.release(id);
+            }
+        }
+        m_releaseWhenIdle.clear();
+    } else {
+        next = std::min(next, now + DocumentKeeper::kPoll);
+    }
+    return next;
+}
+
+bool Library::saveNow() {
+    return m_keeper && m_keeper->saveNow();
+}
+
+bool Library::isSaved() const {
+    return (!m_keeper || m_keeper->isSaved()) && m_queue.idle();
+}
+
+// --- The gallery ---
+
+std::string Library::idAt(int position) const {
+    if (position < 0 || position >= count()) {
+        return {};
+    }
+    return m_entries[static_cast<std::size_t>(position)].id;
+}
+
+int Library::currentPosition() const {
+    return positionOf(m_openId);
+}
+
+std::span<const ui::Color> Library::thumbnailCells(int position) {
+    const std::string id = idAt(position);
+    if (id.empty()) {
+        return {};
+    }
+    if (id == m_openId) {
+        return m_artwork.cells();
+    }
+    Thumbnail& thumbnail = m_thumbnails[id];
+    thumbnail.used = ++m_thumbnailUse;
+    if (!thumbnail.requested) {
+        thumbnail.requested = true;
+        m_store.read(id, [this, id](library::Stored stored) {
+            const auto found = m_thumbnails.find(id);
+            if (found == m_thumbnails.end() || !stored.bytes) {
+                return;
+            }
+            document::Result result = document::decode(*stored.bytes);
+            if (result.ok()) {
+                found->second.cells = std::move(result.cells);
+                listChanged();
+            }
+        });
+        evictThumbnails();
+    }
+    return m_thumbnails[id].cells;
+}
+
+void Library::evictThumbnails() {
+    while (m_thumbnails.size() > kThumbnailsKept) {
+        auto oldest = m_thumbnails.begin();
+        for (auto it = m_thumbnails.begin(); it != m_thumbnails.end(); ++it) {
+            if (it->second.used < oldest->second.used) {
+                oldest = it;
+            }
+        }
+        m_thumbnails.erase(oldest);
+    }
+}
+
+void Library::open(int position) {
+    const std::string id = idAt(position);
+    if (!id.empty() && id != m_openId) {
+        openId(id);
+    }
+    closeGallery();
+}
+
+void Library::createArtwork() {
+    closeOpenArtwork(false);
+    m_openId = addEntry();
+    showOpened(whiteArtwork());
+    m_keeper = makeKeeper(m_openId);
+    m_keeper->treatAsUnsaved(m_now);
+    closeGallery();
+}
+
+void Library::copyCurrent() {
+    if (m_openId.empty()) {
+        return;
+    }
+    std::vector<ui::Color> cells = m_artwork.copyOfCells();
+    closeOpenArtwork(false);
+    openCopyOf(cells);
+}
+
+void Library::deleteCurrent() {
+    if (m_openId.empty()) {
+        return;
+    }
+    forgetDeleted();
+    const std::string id = m_openId;
+    const int position = positionOf(id);
+    const bool stored = !m_openUnstored;
+    closeOpenArtwork(true);
+    if (position >= 0 && stored) {
+        m_deleted = m_entries[static_cast<std::size_t>(position)];
+        m_entries.erase(m_entries.begin() + position);
+    }
+    if (!m_entries.empty()) {
+        openId(m_entries.front().id);
+    }
+    if (m_openId.empty()) {
+        createUnstored();
+    }
+    listChanged();
+}
+
+void Library::undoDelete() {
+    if (!m_deleted) {
+        return;
+    }
+    const library::Entry entry = *m_deleted;
+    m_deleted.reset();
+    m_entries.push_back(entry);
+    sortEntries();
+    openId(entry.id);
+    listChanged();
+}
+
+void Library::forgetDeleted() {
+    if (!m_deleted) {
+        return;
+    }
+    const std::string id = m_deleted->id;
+    m_deleted.reset();
+    m_thumbnails.erase(id);
+    m_queue.push({id, std::nullopt, [this, id](const std::string& outcome) {
+                      if (!outcome.empty()) {
+                          report(Notice::Kind::cannotSave, texts::cannotRemove(id, outcome));
+                      }
+                  }});
+    m_releaseWhenIdle.push_back(id);
+}
+
+void Library::exportCurrent() {
+    if (m_hooks.exportArtwork) {
+        m_hooks.exportArtwork();
+    } else {
+        exportThroughStore();
+    }
+}
+
+void Library::exportThroughStore() {
+    if (m_keeper) {
+        m_keeper->exportCopy();
+    }
+}
+
+void Library::closeGallery() {
+    if (m_hooks.showGallery) {
+        m_hooks.showGallery(false);
+    }
+}

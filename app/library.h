@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/document_keeper.h"
+#include "app/write_queue.h"
+#include "artwork/artwork.h"
+#include "library/store.h"
+#include "screens/gallery/gallery_model.h"
+
+struct KeeperChannel;
+
+// Every artwork a person makes, kept until they delete it: which one is open, its keeper, the
+// gallery's list and commands, new artworks ("Ja", "Neu", a picture opened), copies and deletions.
+// The store says where the documents live; this class decides what is read and written, and
+// when.
+//   - One artwork is open at a time, in the one artwork model the painting screen shows; its
+//     DocumentKeeper saves it as it changes. Opening another one first saves the open one.
+//   - Each open artwork is claimed, so that a second window or tab never writes it too: one
+//     that is claimed elsewhere opens as a copy, and the notice says so.
+//   - "Ja" and an opened picture begin a new artwork and leave the previous one in the library.
+//     Undo right after them brings the previous cells back as before; then the new artwork is
+//     removed again and the previous one is the open one, so that no duplicate appears.
+//   - A deleted artwork leaves the list at once and the store only when the "Rückgängig" notice
+//     has gone (or the program ends), so that undo brings it back whole.
+class Library : public gallery::GalleryModel, private artwork::StepListener {
+public:
+    struct Hooks {
+        // Tells the user one line (a notice on the screen, stderr or the console).
+        DocumentKeeper::Report report;
+        // Milliseconds since 1970: when an artwork changed, to order the gallery.
+        std::function<std::int64_t()> wallClock;
+        // Shows the painting screen (false) or the gallery (true).
+        std::function<void(bool gallery)> showGallery;
+        // The export (desktop) or share (page) of the open artwork; empty: writeCopy of the store.
+        std::function<void()> exportArtwork;
+        // The artwork model changed without input (an artwork was opened): draw again.
+        std::function<void()> redraw;
+    };
+
+    Library(artwork::Artwork& artwork, library::Store& store, Hooks hooks);
+    ~Library() override;
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // At start: opens the artwork last worked on (a copy of it when another window has it open),
+    // else the most recently changed one, else a new one. Returns false when the library cannot
+    // be read; then a new artwork is painted and kept nowhere until it can be (reported once).
+    bool start();
+
+    // The run loop's chore: saves the open artwork as its keeper decides, collects finished
+    // writes, and at the end waits for them and ends a pending deletion. Returns when it wants
+    // to run again.
+    double tick(double now, bool ending);
+
+    // The painting screen's new-artwork answer "Ja", called before the cells are cleared.
+    void beginNewArtwork();
+    // A picture the user opened (a file named at start, Öffnen, a file dropped on the page)
+    // becomes a new artwork in the library; the file itself is never written. Returns false
+    // (reported, nothing changed) when it is no picture this program can open.
+    bool importPicture(std::span<const std::uint8_t> bytes, const std::string& name);
+    // Writes the open artwork now and waits as far as the store can; true when it is saved.
+    bool saveNow();
+    bool isSaved() const;
+
+    const std::string& openId() const { return m_openId; }
+    const std::vector<library::Entry>& entries() const { return m_entries; }
+    // How messages name the open artwork.
+    std::string openName() const;
+
+    // --- The gallery's model ---
+    int count() const override { return static_cast<int>(m_entries.size()); }
+    std::string idAt(int position) const override;
+    int currentPosition() const override;
+    std::span<const ui::Color> thumbnailCells(int position) override;
+    void open(int position) override;
+    void createArtwork() override;
+    void copyCurrent() override;
+    void deleteCurrent() override;
+    void undoDelete() override;
+    void forgetDeleted() override;
+    void exportCurrent() override;
+    void closeGallery() override;
+
+    // The export of the open artwork through the store (Ctrl+E on the desktop).
+    void exportThroughStore();
+
+private:
+    // What "Ja" or an opened picture left behind, until the next step shows whether it was
+    // undone.
+    struct Previous {
+        std::string id;
+        std::vector<ui::Color> cells;
+        bool skipNextStep = false;  // the new artwork's own first step is still to come
+    };
+    struct Thumbnail {
+        std::vector<ui::Color> cells;  // empty while being read or when unreadable
+        bool requested = false;
+        std::uint64_t used = 0;
+    };
+
+    void stepCommitted(const artwork::Change& change) override;
+
+    // Saves the open artwork's last change (waiting where the store can) and lets it go.
+    void closeOpenArtwork(bool keepClaim);
+    // Shows the open artwork's cells as they are stored: no step, no undo into another artwork.
+    void showOpened(std::span<const ui::Color> cells);
+    // Reads an artwork and makes it the open one (a copy when it is claimed elsewhere).
+    void openId(const std::string& id);
+    // A new artwork with these cells, to be written soon, becomes the open one.
+    void openCopyOf(std::span<const ui::Color> cells);
+    // A new white artwork that is stored only once it is painted on.
+    void createUnstored();
+    // A fresh id, claimed, and listed at the top.
+    std::string addEntry();
+    void touchEntry(const std::string& id);
+    int positionOf(const std::string& id) const;
+    void goBackTo(Previous previous);
+    std::unique_ptr<DocumentKeeper> makeKeeper(const std::string& id);
+    void report(Notice::Kind kind, std::string line);
+    void sortEntries();
+    void evictThumbnails();
+
+    artwork::Artwork& m_artwork;
+    library::Store& m_store;
+    Hooks m_hooks;
+    WriteQueue m_queue;
+    std::vector<library::Entry> m_entries;  // most recently changed first
+    std::string m_openId;
+    std::unique_ptr<DocumentKeeper> m_keeper;
+    std::weak_ptr<KeeperChannel> m_channel;  // what the open artwork's keeper hears
+    bool m_openUnstored = false;  // the open artwork is new and not painted on: nothing stored
+    std::vector<std::string> m_releaseWhenIdle;  // claims to end once their writes have ended
+    std::optional<Previous> m_previous;
+    std::optional<library::Entry> m_deleted;
+    std::map<std::string, Thumbnail> m_thumbnails;
+    std::uint64_t m_thumbnailUse = 0;
+    bool m_readable = true;
+    double m_now = 0;
+};

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/library.h"
+#include "document/document.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/test_program.h"
+
+// The library of artworks over a store that keeps documents in memory: which artwork opens at
+// start, that "Ja", an opened picture, "Neu" and "Kopie" leave every earlier artwork whole, that
+// undo right after "Ja" leaves no duplicate, that an artwork open elsewhere is painted as a copy,
+// and that a deletion can be undone until its notice has gone. Input goes through the program's
+// screen as a person's would.
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Cells = std::vector<ui::Color>;
+
+constexpr int kUndoItem = 5;
+constexpr int kOptionsItem = 7;  // the item whose options hold the new-artwork button
+
+struct MemoryStore : library::Store {
+    std::map<std::string, Bytes> documents;
+    std::map<std::string, std::int64_t> changed;
+    std::string last;
+    std::set<std::string> claimedElsewhere;
+    std::set<std::string> claims;
+    std::string failure;  // every write fails with it while set
+    std::vector<std::string> writes;
+    std::vector<std::string> removals;
+    std::optional<std::string> lastOutcome;
+    int nextId = 1;
+
+    std::string name() const override { return "/lib"; }
+    library::Listing list() override {
+        library::Listing listing;
+        for (const auto& [id, bytes] : documents) {
+            listing.entries.push_back({id, changed[id]});
+        }
+        return listing;
+    }
+    std::string newId() override { return "a" + std::to_string(nextId++); }
+    void read(const std::string& id, std::function<void(library::Stored)> done) override {
+        const auto found = documents.find(id);
+        done(found == documents.end() ? library::Stored{} : library::Stored{found->second, {}});
+    }
+    void write(const std::string& id, Bytes bytes) override {
+        writes.push_back(id);
+        if (failure.empty()) {
+            documents[id] = std::move(bytes);
+            changed[id] = static_cast<std::int64_t>(writes.size()) + 1000;
+        }
+        lastOutcome = failure;
+    }
+    std::optional<std::string> outcome() override { return std::exchange(lastOutcome, {}); }
+    void finish() override {}
+    std::string remove(const std::string& id) override {
+        removals.push_back(id);
+        documents.erase(id);
+        return {};
+    }
+    std::string lastOpened() override { return last; }
+    void setLastOpened(const std::string& id) override { last = id; }
+    bool claim(const std::string& id) override {
+        if (claimedElsewhere.count(id) != 0) {
+            return false;
+        }
+        claims.insert(id);
+        return true;
+    }
+    void release(const std::string& id) override { claims.erase(id); }
+
+    Cells cellsOf(const std::string& id) const {
+        const auto found = documents.find(id);
+        if (found == documents.end()) {
+            return {};
+        }
+        return document::decode(found->second).cells;
+    }
+};
+
+Cells pattern(float level) {
+    Cells cells(artwork::kCells, ui::Color::clearColor());
+    for (int i = 0; i < artwork::kCells; i += 7) {
+        cells[static_cast<std::size_t>(i)] = ui::Color::rgb(level, 0.25f, 0.5f, 1);
+    }
+    return cells;
+}
+
+class LibraryTest : public testing::Test {
+protected:
+    Library& library() {
+        if (!m_library) {
+            Library::Hooks hooks;
+            hooks.report = [this](const Notice& notice) { notices.push_back(notice.kind); };
+            hooks.wallClock = [this] { return ++m_time; };
+            hooks.showGallery = [this](bool gallery) { galleryShown = gallery; };
+            m_library.emplace(program.artwork(), store, std::move(hooks));
+            program.host().setChore(
+                [this](double now, bool ending) { return m_library->tick(now, ending); });
+            program.screen().setNewArtworkHandler([this] { m_library->beginNewArtwork(); });
+            m_library->start();
+        }
+        return *m_library;
+    }
+
+    void keep(const std::string& id, const Cells& cells, std::int64_t changed) {
+        store.documents[id] = document::encode(cells);
+        store.changed[id] = changed;
+    }
+    void paint(int column, int row) {
+        program.tapCell(column, row);
+        program.wait(1);
+    }
+    void answerNewArtwork(int answer) {
+        program.screen().askForNewArtwork();
+        program.wait(1);
+        answerAlert(program, answer);
+        program.wait(1);
+    }
+    void undo() {
+        program.tapItem(kUndoItem);
+        program.wait(1);
+    }
+    Cells cells() { return program.artwork().copyOfCells(); }
+    std::vector<std::string> ids() {
+        std::vector<std::string> result;
+        for (int i = 0; i < library().count(); ++i) {
+            result.push_back(library().idAt(i));
+        }
+        return result;
+    }
+
+    TestProgram program;
+    MemoryStore store;
+    std::vector<Notice::Kind> notices;
+    bool galleryShown = true;
+
+private:
+    std::optional<Library> m_library;
+    std::int64_t m_time = 5000;
+};
+
+TEST_F(LibraryTest, AnEmptyLibraryBeginsAWhiteArtworkThatIsStoredOnlyOncePaintedOn) {
+    library();
+    EXPECT_EQ(cells(), Cells(artwork::kCells, ui::Color::clearColor()));
+    program.wait(2);
+    EXPECT_TRUE(store.writes.empty()) << "an untouched white artwork was written";
+    paint(3, 4);
+    ASSERT_EQ(store.documents.size(), 1u);
+    EXPECT_EQ(store.cellsOf(library().openId()), cells());
+    EXPECT_EQ(store.last, library().openId());
+    EXPECT_TRUE(library().isSaved());
+}
+
+TEST_F(LibraryTest, StartOpensTheArtworkLastWorkedOnElseTheMostRecentWithoutAnUndoIntoIt) {
+    keep("old", pattern(0.1f), 100);
+    keep("recent", pattern(0.2f), 300);
+    keep("middle", pattern(0.3f), 200);
+    {
+        store.last = "middle";
+        library();
+        EXPECT_EQ(library().openId(), "middle");
+        EXPECT_EQ(cells(), pattern(0.3f));
+        EXPECT_EQ(ids(), (std::vector<std::string>{"recent", "middle", "old"}));
+        undo();
+        EXPECT_EQ(cells(), pattern(0.3f)) << "undo reached behind the opened artwork";
+        EXPECT_TRUE(store.writes.empty()) << "opening wrote the artwork";
+    }
+}
+
+TEST_F(LibraryTest, WithoutARecordOfTheLastTheMostRecentlyChangedOpens) {
+    keep("old", pattern(0.1f), 100);
+    keep("recent", pattern(0.2f), 300);
+    store.last = "gone";
+    library();
+    EXPECT_EQ(library().openId(), "recent");
+}
+
+TEST_F(LibraryTest, JaBeginsANewArtworkAndLeavesThePreviousOneWhole) {
+    keep("first", pattern(0.4f), 100);
+    library();
+    paint(1, 1);
+    const Cells painted = cells();
+    answerNewArtwork(1);
+    paint(2, 2);
+    ASSERT_EQ(store.documents.size(), 2u);
+    EXPECT_EQ(store.cellsOf("first"), painted) << "the previous artwork is not as it was left";
+    EXPECT_NE(library().openId(), "first");
+    EXPECT_EQ(store.cellsOf(library().openId()), cells());
+    EXPECT_EQ(ids().front(), library().openId()) << "the new artwork is not listed first";
+}
+
+TEST_F(LibraryTest, UndoRightAfterJaBringsTheCellsBackWithoutADuplicate) {
+    keep("first", pattern(0.4f), 100);
+    library();
+    answerNewArtwork(1);
+    EXPECT_EQ(store.documents.size(), 2u);
+    undo();
+    EXPECT_EQ(cells(), pattern(0.4f));
+    EXPECT_EQ(library().openId(), "first");
+    EXPECT_EQ(ids(), std::vector<std::string>{"first"});
+    EXPECT_EQ(store.documents.size(), 1u) << "the undone new artwork is still stored";
+    paint(5, 5);
+    EXPECT_EQ(store.cellsOf("first"), cells()) << "painting after the undo went elsewhere";
+    EXPECT_EQ(store.last, "first");
+}
+
+TEST_F(LibraryTest, APaintedStepAfterJaKeepsBothAndAStepAfterThatUndoesOnlyItself) {
+    keep("first", pattern(0.4f), 100);
+    library();
+    answerNewArtwork(1);
+    paint(1, 1);
+    undo();  // takes back the stroke, not "Ja"
+    EXPECT_EQ(store.documents.size(), 2u);
+    EXPECT_EQ(store.cellsOf("first"), pattern(0.4f));
+    EXPECT_NE(library().openId(), "first");
+}
+
+TEST_F(LibraryTest, AnswerCancelChangesNothingInTheLibrary) {
+    keep("first", pattern(0.4f), 100);
+    library();
+    answerNewArtwork(0);
+    EXPECT_EQ(library().openId(), "first");
+    EXPECT_EQ(store.documents.size(), 1u);
+}
+
+TEST_F(LibraryTest, AnArtworkOpenElsewhereIsPaintedAsACopyAndTheOriginalStaysAsItIs) {
+    keep("shared", pattern(0.5f), 100);
+    store.last = "shared";
+    store.claimedElsewhere.insert("shared");
+    library();
+    EXPECT_NE(library().openId(), "shared");
+    EXPECT_EQ(cells(), pattern(0.5f));
+    EXPECT_EQ(notices, std::vector<Notice::Kind>{Notice::Kind::openedCopy});
+    paint(1, 1);
+    EXPECT_EQ(store.cellsOf("shared"), pattern(0.5f));
+    EXPECT_EQ(store.cellsOf(library().openId()), cells());
+}
+
+TEST_F(LibraryTest, TheGalleryOpensCreatesAndCopiesWithoutLosingAnything) {
+    keep("a", pattern(0.1f), 100);
+    keep("b", pattern(0.2f), 200);
+    store.last = "b";
+    library();
+    paint(1, 1);
+    const Cells paintedB = cells();
+
+    library().open(1);  // "a", the older one
+    program.wait(0.1);
+    EXPECT_FALSE(galleryShown);
+    EXPECT_EQ(library().openId(), "a");
+    EXPECT_EQ(cells(), pattern(0.1f));
+    EXPECT_EQ(store.cellsOf("b"), paintedB);
+    EXPECT_EQ(store.claims.count("b"), 0u) << "the closed artwork is still claimed";
+    EXPECT_EQ(store.claims.count("a"), 1u);
+
+    library().createArtwork();
+    program.wait(1);
+    EXPECT_EQ(cells(), Cells(artwork::kCells, ui::Color::clearColor()));
+    EXPECT_EQ(store.documents.size(), 3u) << "Neu is kept even before it is painted on";
+
+    const std::vector<std::string> listed = ids();
+    library().open(static_cast<int>(std::find(listed.begin(), listed.end(), "b") - listed.begin()));
+    library().copyCurrent();
+    program.wait(1);
+    EXPECT_EQ(store.documents.size(), 4u);
+    EXPECT_NE(library().openId(), "b");
+    EXPECT_EQ(store.cellsOf(library().openId()), paintedB);
+    EXPECT_EQ(library().currentPosition(), 0);
+}
+
+TEST_F(LibraryTest, ADeletionCanBeUndoneUntilItsNoticeHasGoneOrTheProgramEnds) {
+    keep("a", pattern(0.1f), 100);
+    keep("b", pattern(0.2f), 200);
+    store.last = "b";
+    library();
+
+    library().deleteCurrent();
+    EXPECT_EQ(ids(), std::vector<std::string>{"a"});
+    EXPECT_EQ(library().openId(), "a");
+    EXPECT_EQ(store.documents.count("b"), 1u) << "removed before the notice has gone";
+    library().undoDelete();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(library().openId(), "b");
+    EXPECT_EQ(cells(), pattern(0.2f));
+
+    library().deleteCurrent();
+    library().forgetDeleted();
+    program.wait(1);
+    EXPECT_EQ(store.documents.count("b"), 0u);
+    EXPECT_EQ(store.claims.count("b"), 0u);
+
+    library().deleteCurrent();  // "a", the last one: a white artwork takes its place
+    EXPECT_EQ(library().count(), 1);
+    EXPECT_EQ(cells(), Cells(artwork::kCells, ui::Color::clearColor()));
+    program.host().requestQuit();
+    program.wait(1);
+    library().tick(100, true);
+    EXPECT_EQ(store.documents.count("a"), 0u) << "the end did not complete the deletion";
+    EXPECT_TRUE(store.documents.empty()) << "the untouched white artwork was stored";
+}
+
+TEST_F(LibraryTest, AnOpenedPictureBecomesANewArtworkAndUndoTakesItBack) {
+    keep("first", pattern(0.4f), 100);
+    library();
+    const Bytes picture = document::exportScaled(pattern(0.6f), 8);
+    ASSERT_TRUE(library().importPicture(picture, "mine-x8.png"));
+    program.wait(1);
+    EXPECT_EQ(cells(), pattern(0.6f));
+    EXPECT_EQ(store.documents.size(), 2u);
+    EXPECT_EQ(store.cellsOf("first"), pattern(0.4f));
+    EXPECT_EQ(notices, std::vector<Notice::Kind>{Notice::Kind::imported});
+    undo();
+    EXPECT_EQ(library().openId(), "first");
+    EXPECT_EQ(store.documents.size(), 1u);
+
+    notices.clear();
+    const Bytes junk{1, 2, 3};
+    EXPECT_FALSE(library().importPicture(junk, "junk.png"));
+    EXPECT_EQ(notices, std::vector<Notice::Kind>{Notice::Kind::cannotOpen});
+    EXPECT_EQ(library().openId(), "first");
+    EXPECT_EQ(cells(), pattern(0.4f));
+}
+
+TEST_F(LibraryTest, AFailedSaveIsSaidOnceAndTriedAgainWithoutAChange) {
+    library();
+    store.failure = "No space left on device";
+    paint(1, 1);
+    EXPECT_EQ(notices, std::vector<Notice::Kind>{Notice::Kind::cannotSave});
+    EXPECT_FALSE(library().isSaved());
+    store.failure.clear();
+    program.wait(DocumentKeeper::kRetry + 1);
+    EXPECT_TRUE(library().isSaved());
+    EXPECT_EQ(store.cellsOf(library().openId()), cells());
+    EXPECT_EQ(notices, (std::vector<Notice::Kind>{Notice::Kind::cannotSave,
+                                                  Notice::Kind::savedAgain}));
+}
+
+}  // namespace
