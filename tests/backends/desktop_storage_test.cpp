@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -70,6 +72,45 @@ TEST(DesktopStorageTest, ADocumentWrittenAtomicallyReadsBackWithNothingLeftBesid
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+// Each unreadable document set aside keeps a name of its own: none is ever written over, so the
+// user loses no earlier one.
+TEST(DesktopStorageTest, SetAsideNeverTakesANameAFileHas) {
+    ScratchDirectory folder;
+    const std::string document = folder.file("artwork.png");
+    const std::vector<std::string> expected{"artwork-unreadable.png", "artwork-unreadable-2.png",
+                                            "artwork-unreadable-3.png"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        std::ofstream(document) << "broken " << i;
+        EXPECT_EQ(desktop::setAside(document), folder.file(expected[i]));
+        EXPECT_FALSE(exists(document));
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(readFile(folder.file(expected[i])), "broken " + std::to_string(i));
+    }
+}
+
+// A name between two taken ones is taken when free; a file of another kind under a name counts
+// as taken too.
+TEST(DesktopStorageTest, SetAsideTakesTheFirstFreeNameWhateverHoldsTheOthers) {
+    ScratchDirectory folder;
+    const std::string document = folder.file("artwork.png");
+    std::ofstream(folder.file("artwork-unreadable.png")) << "earlier";
+    std::filesystem::create_directory(folder.file("artwork-unreadable-2.png"));
+    std::filesystem::create_symlink("nowhere", folder.file("artwork-unreadable-3.png"));
+    std::ofstream(document) << "broken";
+    EXPECT_EQ(desktop::setAside(document), folder.file("artwork-unreadable-4.png"));
+    EXPECT_EQ(readFile(folder.file("artwork-unreadable.png")), "earlier");
+    EXPECT_EQ(readFile(folder.file("artwork-unreadable-4.png")), "broken");
+}
+
+TEST(DesktopStorageTest, SetAsideOfNoFileFailsWithItsReason) {
+    ScratchDirectory folder;
+    errno = 0;
+    EXPECT_EQ(desktop::setAside(folder.file("artwork.png")), "");
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(exists(folder.file("artwork-unreadable.png")));
 }
 
 }  // namespace
