@@ -217,6 +217,24 @@ inline std::string cannotMakeFolder(std::string_view folder, std::string_view wh
     return detail::join({"cannot make the folder ", folder, ": ", why});
 }
 
+// The library's folder, and files the user named: why an artwork or a file is not written.
+inline constexpr std::string_view kNotAnArtworkId =
+    "not the name of an artwork (1 to 64 letters, digits and dashes)";
+inline constexpr std::string_view kArtworkHeldElsewhere = "another window is working on it";
+inline constexpr std::string_view kChangedByAnother =
+    "another program has changed or replaced the file since it was opened";
+inline constexpr std::string_view kFileReadOnly = "the file is read-only";
+inline constexpr std::string_view kFileHardLinked =
+    "the file has other names (hard links), and saving would part it from them";
+// The artwork of the state folder, on its way into the library.
+inline std::string movedIntoLibrary(std::string_view from, std::string_view to) {
+    return detail::join({"moved the artwork from ", from, " into the library as ", to});
+}
+inline std::string leftWhereItIs(std::string_view name, std::string_view why) {
+    return detail::join(
+        {"cannot move ", name, " into the library (", why, "); it stays where it is"});
+}
+
 // The window.
 inline std::string noDisplay(std::string_view why) {
     return detail::join({"no display to open a window on (", why, ")"});
