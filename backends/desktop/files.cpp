@@ -87,10 +87,11 @@ Staged stage(const std::string& path, std::span<const std::uint8_t> bytes, bool 
     }
     struct stat old {};
     if (replace && stat(path.c_str(), &old) == 0) {
-        fchmod(fd, old.st_mode & 07777);
+        // The owner first: a change of owner clears bits the mode then sets again.
         if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the owner's groups and root may hand a file on; it stays ours then.
+            // Only root, or the owner into a group of their own, may do so; the file stays ours.
         }
+        fchmod(fd, old.st_mode & 07777);
     }
     bool written = writeAll(fd, bytes);
     if (written && modified) {

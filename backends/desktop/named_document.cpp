@@ -147,9 +147,10 @@ NamedDocument::Saved NamedDocument::check(const std::string& target) const {
 NamedDocument::Saved NamedDocument::saveNew(std::span<const std::uint8_t> bytes) {
     struct stat info {};
     if (lstat(m_path.c_str(), &info) == 0) {
-        // Made since it was looked for, or a link that leads nowhere: not ours to write.
-        return refused(stat(m_path.c_str(), &info) == 0 ? Refusal::changedByAnother
-                                                        : Refusal::notAFile);
+        // A link that leads nowhere, a folder, a FIFO, ...; or a file made since it was looked
+        // for, or one that could not be read: none is ours to write.
+        const bool isFile = stat(m_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        return refused(isFile ? Refusal::changedByAnother : Refusal::notAFile);
     }
     const files::Written written = files::writeAtomically(m_target, bytes, {.replace = false});
     if (written.code == EEXIST) {

@@ -52,6 +52,7 @@ struct Case {
     Refusal refusal;
     // Checks the files after the save.
     std::function<void(const ScratchDirectory&)> check;
+    bool readable = true;
 };
 using cases::PrintTo;
 
@@ -62,7 +63,7 @@ TEST_P(NamedDocumentTest, SavesOnlyIntoTheFileItReadAsItWasRead) {
     ScratchDirectory scratch;
     NamedDocument document(c.make(scratch));
     const desktop::ReadResult read = document.read();
-    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.error.empty(), c.readable) << read.error;
     c.meanwhile(scratch);
     const NamedDocument::Saved saved = document.save(bytesOf("saved"));
     EXPECT_EQ(saved.refusal, c.refusal) << saved.error;
@@ -148,7 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
              [](const ScratchDirectory& s) {
                  EXPECT_TRUE(isLink(s.file("art.png")));
                  EXPECT_FALSE(exists(s.file("missing.png")));
-             }}),
+             }},
+        Case{"Fifo",
+             [](const ScratchDirectory& s) {
+                 mkfifo(s.file("art.png").c_str(), 0600);
+                 return s.file("art.png");
+             },
+             nothing, Refusal::notAFile,
+             [](const ScratchDirectory& s) {
+                 EXPECT_TRUE(std::filesystem::is_fifo(s.file("art.png")));
+             },
+             false}),
     CaseName());
 
 // Through a symbolic link the save goes to the file it leads to, and the link stays a link.
