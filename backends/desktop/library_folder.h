@@ -80,14 +80,14 @@ public:
 
 private:
     std::string lockPath(const std::string& id) const;
-    // Why nothing can be read or written here, or empty.
+    // Why this id cannot be read or written here (it is no id, there is no folder), or empty.
     std::string unusable(const std::string& id) const;
 
     std::string m_folder;
     std::string m_copyFolder;
     std::string m_missing;                // why there is no folder, or empty
     std::map<std::string, int> m_claims;  // id -> the open lock file
-    std::set<std::string> m_given;        // ids newId() gave, not yet written
+    std::set<std::string> m_given;        // ids newId() gave: none is given twice
     std::uint32_t m_sequence = 0;         // told apart ids where randomness fails
     BackgroundWriter m_writer;            // last: its thread ends before the rest goes
 };
