@@ -114,14 +114,18 @@ void Application::transitionWithView(View& view, double duration,
 
 void Application::advance() {
     // 1. Run the completions that are due; what they change reports its own damage.
-    // 2. Damage what the transitions moved since the last call, up to the last frame of each.
+    // 2. Step the display links; what they move reports its own damage too.
+    // 3. Take off a notice whose time is up.
+    // 4. Damage what the transitions moved since the last call, up to the last frame of each.
     m_frameTime = now();
     m_animator.runCompletions(m_frameTime);
+    stepDisplayLinks(m_frameTime);
+    endNoticeIfDue(m_frameTime);
     damageMovingViews();
 }
 
 bool Application::isAnimating() const {
-    return m_animator.isAnimating(now());
+    return m_animator.isAnimating(now()) || !m_displayLinks.empty();
 }
 
 }  // namespace ui

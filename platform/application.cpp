@@ -22,6 +22,10 @@ void Application::showAlert(std::unique_ptr<AlertView> alert) {
     }
     cancelControllerTouches();
     alert->setDamageListener(this);
+    if (m_notice) {
+        // The notice stays over the dimming: drawn anew, not dimmed with what lies below.
+        m_damage.add(Notice::kFrame);
+    }
     m_alerts.push_back(std::move(alert));
     if (m_alerts.size() == 1) {
         m_damage.addAlert();  // a later one waits unseen behind it

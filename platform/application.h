@@ -14,19 +14,22 @@
 #include "platform/damage.h"
 #include "platform/geometry.h"
 #include "platform/image.h"
+#include "platform/notice.h"
 #include "platform/touch.h"
 
 namespace ui {
 
+class DisplayLink;
 class GestureRecognizer;
 class View;
 class ViewController;
 class Window;
 
 // The run loop's state: the key window, touches in flight, running transitions and their
-// completions, the alert on screen, and what part of the screen must be drawn again. Backends
-// feed it input and time and draw what damage() says; nothing here waits or draws. Touch routing
-// is in touch_delivery.cpp, transitions in animation.cpp, the damage in damage.cpp.
+// completions, display links, the alert and the notice on screen, and what part of the screen
+// must be drawn again. Backends feed it input and time and draw what damage() says; nothing here
+// waits or draws. Touch routing is in touch_delivery.cpp, transitions in animation.cpp, display
+// links in display_link.cpp, the notice in notice.cpp, the damage in damage.cpp.
 class Application : public DamageListener {
 public:
     static constexpr Size kScreenSize{320, 480};
@@ -70,11 +73,16 @@ public:
     void touchUp(int finger) { touchesUp(std::array{finger}); }
     void touchCancel(int finger) { touchesCancel(std::array{finger}); }
 
-    // 2. Time: runs the completions of transitions that have ended by now and damages what the
-    //    running transitions moved since the last call.
+    // 2. Time: runs the completions of transitions that have ended by now, steps the display
+    //    links, takes off a notice whose time is up, and damages what the running transitions
+    //    moved since the last call.
     void advance();
-    // True while a transition is still moving something on screen or its completion has yet to run.
+    // True while a transition is still moving something on screen or its completion has yet to
+    // run, or a display link runs: the backend comes back for the next frame.
     bool isAnimating() const;
+    // The time at which something is due although no input comes (a notice's end), or infinity:
+    // the backend wakes then at the latest.
+    double nextDeadline() const;
 
     // 3. Drawing: what changed since the last frame shown, collected as it changes, cleared once
     //    drawn. A frame shows the screen at frameTime(), the time of the last advance().
@@ -104,13 +112,26 @@ public:
     // when no alert is shown or it has no such button.
     bool pressAlertButton(int buttonIndex);
 
+    // Shows the text in a dark box near the top of the screen, over every view and the alert,
+    // until `seconds` have passed on the clock, in place of the notice on screen (whose
+    // callbacks then never run). Without an action the notice takes no touches: they reach what
+    // lies below as if it were not there. With one, a tap inside it takes the notice off and runs
+    // the action. `timedOut` runs when the time is up with the notice still on screen.
+    void showNotice(std::string text, double seconds, Notice::Callback action = {},
+                    Notice::Callback timedOut = {});
+    // Takes the notice off the screen at once; none of its callbacks run.
+    void hideNotice();
+    const Notice* visibleNotice() const { return m_notice.get(); }
+
     // The number of fingers on the screen.
     int touchCount() const { return static_cast<int>(m_touches.size()); }
 
 private:
+    friend class DisplayLink;
+
     // Who gets a touch's events: nobody (it began on nothing, or was cancelled by an alert), the
-    // control it began on, a view controller, or the alert on screen.
-    enum class Owner { nobody, control, controller, alert };
+    // control it began on, a view controller, the alert on screen, or the notice.
+    enum class Owner { nobody, control, controller, alert, notice };
     struct TouchRecord {
         std::unique_ptr<Touch> touch;
         Owner owner = Owner::nobody;
@@ -139,6 +160,20 @@ private:
     // Takes the alert off the screen and tells its delegate which button was tapped.
     void answerAlert(int buttonIndex);
 
+    // Whether a finger landing there goes to the notice.
+    bool noticeTakes(Point screen) const;
+    // Steps of a press on the notice; the one that fires takes it off and runs its action.
+    void noticeTouchBegan(int finger, Point screen);
+    void noticeTouchMoved(int finger, Point screen);
+    void noticeTouchEnded(int finger, Point screen);
+    void noticeTouchCancelled(int finger);
+    // Takes off the notice whose time is up and runs its timedOut.
+    void endNoticeIfDue(double now);
+    // Takes the notice off the screen and returns it.
+    std::unique_ptr<Notice> takeNotice();
+
+    void stepDisplayLinks(double now);
+
     // A view a transition moves, and where it stood on screen at the last advance().
     struct MovingView {
         View* view;
@@ -158,6 +193,8 @@ private:
     Animator m_animator;
     std::vector<MovingView> m_moving;
     std::deque<std::unique_ptr<AlertView>> m_alerts;
+    std::unique_ptr<Notice> m_notice;
+    std::vector<DisplayLink*> m_displayLinks;  // the running ones, in the order they started
 };
 
 }  // namespace ui

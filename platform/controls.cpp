@@ -56,6 +56,14 @@ void Button::setBackgroundImage(std::shared_ptr<const Image> image) {
     }
 }
 
+void Button::setTitle(std::string title, TextStyle style) {
+    if (title != m_title || !(style == m_titleStyle)) {
+        m_title = std::move(title);
+        m_titleStyle = style;
+        setNeedsDisplay();
+    }
+}
+
 void Button::addTarget(Action action) {
     m_actions.push_back(std::move(action));
 }

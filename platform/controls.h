@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/image.h"
 #include "platform/press_tracker.h"
+#include "platform/text_style.h"
 #include "platform/view.h"
 
 namespace ui {
@@ -57,7 +59,8 @@ private:
     PressTracker m_press;
 };
 
-// Shows a background picture and calls its action when a finger lifts inside it.
+// Shows a background picture, a title or both, and calls its action when a finger lifts inside
+// it. A button with a title shows a press by fading its title, one without by darkening.
 class Button : public Control {
 public:
     using Action = std::function<void()>;
@@ -66,6 +69,10 @@ public:
 
     void setBackgroundImage(std::shared_ptr<const Image> image);
     const std::shared_ptr<const Image>& backgroundImage() const { return m_backgroundImage; }
+    // One line of text centred on the button, over its picture; empty: none.
+    void setTitle(std::string title, TextStyle style);
+    const std::string& title() const { return m_title; }
+    const TextStyle& titleStyle() const { return m_titleStyle; }
     // Called when a finger that went down on the button lifts inside it.
     void addTarget(Action action);
     // True while a finger that went down on the button is inside it.
@@ -78,6 +85,8 @@ private:
     void fire(int target) override;
 
     std::shared_ptr<const Image> m_backgroundImage;
+    std::string m_title;
+    TextStyle m_titleStyle;
     std::vector<Action> m_actions;
 };
 

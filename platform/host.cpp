@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <utility>
 
 namespace ui {
@@ -113,17 +112,17 @@ Host::Frame Host::tick() {
     // 2. Ask whether more frames are wanted before anything is drawn: a transition that ends
     //    while this frame is drawn still needs the next frame to show its end.
     // 3. Run the chore, which sees the input and completions of this wake-up.
+    // 4. Wake up again when the chore or the application's next deadline (a notice's end) is due.
     m_application.advance();
-    const Frame frame{m_application.needsDisplay(), m_application.isAnimating(),
-                      m_application.isIdleTimerDisabled(), std::numeric_limits<double>::infinity(),
-                      &m_application.damage()};
-    if (!m_chore) {
-        return frame;
-    }
+    const bool draw = m_application.needsDisplay();
+    const bool animating = m_application.isAnimating();
     const double now = m_application.now();
-    const double due = m_chore(now, false);
-    return {frame.draw, frame.animating, frame.keepScreenOn, std::max(due - now, 0.0),
-            frame.damage};
+    double due = m_application.nextDeadline();
+    if (m_chore) {
+        due = std::min(due, m_chore(now, false));
+    }
+    return {draw, animating, m_application.isIdleTimerDisabled(), std::max(due - now, 0.0),
+            &m_application.damage()};
 }
 
 void Host::catchUp() {

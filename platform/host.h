@@ -21,7 +21,7 @@ namespace ui {
 //      region) repaints what the frame's damage covers (render::Region), the backend shows those
 //      pixels, then calls frameShown();
 //   4. it sleeps until the next input or, while the frame says animating, the next frame, and
-//      no longer than the frame's wakeIn.
+//      no longer than the frame's wakeIn (the chore or a notice's end is due then).
 class Host {
 public:
     using TouchPoint = Application::TouchPoint;
@@ -30,7 +30,7 @@ public:
         bool draw;             // something changed since the last frame shown
         bool animating;        // come back soon: a transition moves or its completion is due
         bool keepScreenOn;     // the program asks that the screen neither dims nor locks
-        double wakeIn;         // seconds until the chore wants to run again; infinity: never
+        double wakeIn;         // seconds until something is due without input; infinity: never
         const Damage* damage;  // what changed, in screen points; valid until frameShown()
     };
     // Work that waits for a quiet moment, such as saving the artwork: it runs from tick() and

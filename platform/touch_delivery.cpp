@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/gesture.h"
@@ -8,8 +9,8 @@
 #include "platform/window.h"
 
 // Touch routing: a finger belongs, from down to up, to the control it went down on, to a view
-// controller (whose views' gesture recognisers see it first), to the alert on screen, or to
-// nobody.
+// controller (whose views' gesture recognisers see it first), to the alert on screen, to the
+// notice on screen, or to nobody.
 
 namespace ui {
 
@@ -143,6 +144,14 @@ void Application::removeRecord(const Touch* touch) {
 
 void Application::addTouch(const TouchPoint& point) {
     TouchRecord record;
+    if (noticeTakes(point.screen)) {
+        // The notice lies over the alert, too.
+        record.touch = std::make_unique<Touch>(point.finger, nullptr, point.screen);
+        record.owner = Owner::notice;
+        m_touches.push_back(std::move(record));
+        noticeTouchBegan(point.finger, point.screen);
+        return;
+    }
     if (!m_alerts.empty()) {
         record.touch = std::make_unique<Touch>(point.finger, nullptr, point.screen);
         record.owner = Owner::alert;
@@ -230,6 +239,9 @@ void Application::touchesMove(std::span<const TouchPoint> points) {
             case Owner::control:
                 touch.view()->touchMoved(touch);
                 break;
+            case Owner::notice:
+                noticeTouchMoved(point.finger, point.screen);
+                break;
             case Owner::controller:
                 moved.push_back(&touch);
                 break;
@@ -256,6 +268,7 @@ void Application::finishTouches(std::span<const int> fingers, Touch::Phase phase
     std::vector<Touch*> finished;
     std::vector<Touch*> forControllers;
     std::optional<int> alertAnswer;
+    std::vector<std::pair<int, Point>> noticeFingers;
     for (int finger : fingers) {
         TouchRecord* record = findRecord(finger);
         if (record == nullptr) {
@@ -296,11 +309,22 @@ void Application::finishTouches(std::span<const int> fingers, Touch::Phase phase
                 }
                 break;
             }
+            case Owner::notice:
+                noticeFingers.emplace_back(finger, touch->locationInWindow());
+                break;
         }
     }
     deliverToControllers(forControllers, phase);
     for (Touch* touch : finished) {
         removeRecord(touch);
+    }
+    // The notice's action runs once the touches are done with, as an alert's answer does.
+    for (const auto& [finger, screen] : noticeFingers) {
+        if (phase == Touch::Phase::ended) {
+            noticeTouchEnded(finger, screen);
+        } else {
+            noticeTouchCancelled(finger);
+        }
     }
     if (alertAnswer) {
         answerAlert(*alertAnswer);

@@ -28,7 +28,7 @@ public:
     // Alpha below which a view counts as invisible to touches.
     static constexpr float kMinimumTouchAlpha = 0.01f;
     // What the renderer draws for a view besides its background, told without a type test.
-    enum class Kind : std::uint8_t { plain, image, button, toolbar, grid };
+    enum class Kind : std::uint8_t { plain, image, button, toolbar, grid, label };
 
     explicit View(Rect frame) : View(frame, Kind::plain) {}
     virtual ~View();

@@ -7,8 +7,10 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/grid_view.h"
+#include "platform/label.h"
 #include "platform/window.h"
 #include "render/canvas.h"
+#include "render/centred_text.h"
 #include "render/region.h"
 #include "render/text.h"
 
@@ -106,9 +108,48 @@ DeviceRect ownBox(const ui::View& view, const Mapping& m, DeviceRect bounds) {
     return box;
 }
 
+// The text renderer, asked for only when a view has text to draw: the fonts are read then.
+struct TextSource {
+    FontFiles* fonts;
+    const TextRenderer* text;
+
+    const TextRenderer* get() const { return fonts != nullptr ? fonts->text() : text; }
+};
+
+// A label's text or a button's title, in the view's bounds at the view's scale.
+void drawLine(Framebuffer& fb, const TextSource& source, const std::string& line,
+              const ui::TextStyle& style, const Mapping& m, DeviceRect bounds, float opacity) {
+    if (line.empty()) {
+        return;
+    }
+    const TextRenderer* text = source.get();
+    if (text == nullptr) {
+        return;
+    }
+    Rgba color = displayColor(style.color);
+    color.a = static_cast<std::uint8_t>(roundNonNegative(static_cast<float>(color.a) * opacity));
+    drawCentredLine(fb, *text, line, style.size * m.sy, style.bold, bounds, color);
+}
+
+// How much of its colour a pressed button's title keeps.
+constexpr float kPressedTitleOpacity = 0.35f;
+
+void drawButton(Framebuffer& fb, const ui::Button& button, const TextSource& text, const Mapping& m,
+                DeviceRect bounds, float opacity) {
+    if (button.backgroundImage()) {
+        drawImage(fb, bounds, *button.backgroundImage(), opacity);
+    }
+    if (!button.title().empty()) {
+        const float shown = button.isHighlighted() ? opacity * kPressedTitleOpacity : opacity;
+        drawLine(fb, text, button.title(), button.titleStyle(), m, bounds, shown);
+    } else if (button.isHighlighted()) {
+        fillRect(fb, bounds, Rgba{0, 0, 0, 90}, opacity);
+    }
+}
+
 // The view's own picture: its background, then what its kind adds.
-void drawOwn(Framebuffer& fb, const ui::View& view, const Mapping& m, DeviceRect bounds,
-             Rgba background, float opacity) {
+void drawOwn(Framebuffer& fb, const ui::View& view, const TextSource& text, const Mapping& m,
+             DeviceRect bounds, Rgba background, float opacity) {
     if (background.a > 0) {
         fillRect(fb, bounds, background, opacity);
     }
@@ -120,14 +161,12 @@ void drawOwn(Framebuffer& fb, const ui::View& view, const Mapping& m, DeviceRect
                 drawImage(fb, bounds, *image, opacity);
             }
             break;
-        case ui::View::Kind::button: {
-            const auto& button = static_cast<const ui::Button&>(view);
-            if (button.backgroundImage()) {
-                drawImage(fb, bounds, *button.backgroundImage(), opacity);
-            }
-            if (button.isHighlighted()) {
-                fillRect(fb, bounds, Rgba{0, 0, 0, 90}, opacity);
-            }
+        case ui::View::Kind::button:
+            drawButton(fb, static_cast<const ui::Button&>(view), text, m, bounds, opacity);
+            break;
+        case ui::View::Kind::label: {
+            const auto& label = static_cast<const ui::Label&>(view);
+            drawLine(fb, text, label.text(), label.style(), m, bounds, opacity);
             break;
         }
         case ui::View::Kind::toolbar:
@@ -141,6 +180,7 @@ void drawOwn(Framebuffer& fb, const ui::View& view, const Mapping& m, DeviceRect
 // One walk of the view tree over the rectangles being redrawn.
 struct Pass {
     Framebuffer& fb;
+    TextSource text;
     double time;
     std::span<const PixelRect> rects;  // by their top edge
     int tallest;                       // the height of the tallest of them
@@ -270,7 +310,7 @@ void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float par
         pass.forEachMeeting(box, [&](const PixelRect& rect) {
             if (covers.empty()) {
                 pass.fb.clip = rect;
-                drawOwn(pass.fb, view, m, bounds, background, opacity);
+                drawOwn(pass.fb, view, pass.text, m, bounds, background, opacity);
                 return;
             }
             pieces.assign(1, rect);
@@ -283,7 +323,7 @@ void drawView(Pass& pass, const ui::View& view, const Mapping& parent, float par
             }
             for (const PixelRect& piece : pieces) {
                 pass.fb.clip = piece;
-                drawOwn(pass.fb, view, m, bounds, background, opacity);
+                drawOwn(pass.fb, view, pass.text, m, bounds, background, opacity);
             }
         });
     }
@@ -339,6 +379,7 @@ void Renderer::drawAt(const ui::Application& application, float scale, Framebuff
     // 2. The view tree, walked once: each view draws into each rectangle it touches.
     // 3. The alert over everything, in the redrawn rectangles and where it only goes over what
     //    the framebuffer holds.
+    // 4. The notice over the alert, alike.
     const PixelRect savedClip = fb.clip;
     const ui::Window* window = application.keyWindow();
     const PixelRect covered = window != nullptr ? opaqueCover(*window, scale, time) : PixelRect{};
@@ -369,7 +410,8 @@ void Renderer::drawAt(const ui::Application& application, float scale, Framebuff
                 }
             }
         }
-        Pass pass{fb, time, m_rects, tallest, m_tiles, columns, box.intersected(fb.bounds())};
+        Pass pass{fb,      {m_fonts, m_text}, time,    m_rects,
+                  tallest, m_tiles,           columns, box.intersected(fb.bounds())};
         const Mapping screen{scale, scale, 0, 0};
         for (const ui::View* root : window->subviews()) {
             drawView(pass, *root, screen, 1);
@@ -380,6 +422,16 @@ void Renderer::drawAt(const ui::Application& application, float scale, Framebuff
             for (const PixelRect& rect : *rects) {
                 fb.clip = rect;
                 m_alert.draw(fb, *alert, scale, text());
+            }
+        }
+    }
+    if (const ui::Notice* notice = application.visibleNotice()) {
+        // Over the alert's dimming. When the alert comes up the notice's frame is drawn anew
+        // (Application::showAlert), so no overlay holds a notice drawn before.
+        for (const std::vector<PixelRect>* rects : {&region.redraw, &region.overlay}) {
+            for (const PixelRect& rect : *rects) {
+                fb.clip = rect;
+                m_notice.draw(fb, *notice, scale, text());
             }
         }
     }

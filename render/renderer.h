@@ -5,6 +5,7 @@
 
 #include "render/alert_renderer.h"
 #include "render/framebuffer.h"
+#include "render/notice_renderer.h"
 #include "render/region.h"
 #include "render/screen_pixels.h"
 
@@ -18,16 +19,18 @@ namespace render {
 class FontFiles;
 class TextRenderer;
 
-// Draws the key window's view tree, and the alert over it, into a framebuffer of
-// screenPixels(scale). Any scale above 0 will do, not only whole ones: every edge of a view
+// Draws the key window's view tree, the alert over it and the notice over both, into a
+// framebuffer of screenPixels(scale). Any scale above 0 will do, not only whole ones: every edge
+// of a view
 // falls on a whole device pixel (the one nearest to it), so a view of one colour is drawn
 // without blending into its neighbours, and equal views side by side differ in size by one
 // pixel at most.
 class Renderer {
 public:
-    // Text is optional: without it an alert is drawn without its words.
+    // Text is optional: without it labels, titles, the alert and the notice are drawn without
+    // their words.
     explicit Renderer(const TextRenderer* text = nullptr) : m_text(text) {}
-    // The fonts are read when the alert is first drawn.
+    // The fonts are read when text is first drawn.
     explicit Renderer(FontFiles& fonts) : m_fonts(&fonts) {}
 
     // Draws the whole screen as it shows at the application's current time.
@@ -46,6 +49,7 @@ private:
     const TextRenderer* m_text = nullptr;
     FontFiles* m_fonts = nullptr;
     mutable AlertRenderer m_alert;
+    mutable NoticeRenderer m_notice;
     // Which tiles of the screen the region touches, to pass over views far from it quickly, and
     // its rectangles by their top edge, to find those a view meets quickly.
     mutable std::vector<std::uint8_t> m_tiles;
