@@ -79,11 +79,12 @@ void ScrollView::touchMoved(const Touch& touch) {
     }
     const Point at = touch.locationInWindow();
     addSample(m_application.now(), at.y);
-    if (!m_press->dragging &&
-        std::hypot(at.x - m_press->down.x, at.y - m_press->down.y) >= kTouchSlop) {
-        // From here on the content follows: the slop itself moves nothing, so nothing jumps.
+    const float distance = std::hypot(at.x - m_press->down.x, at.y - m_press->down.y);
+    if (!m_press->dragging && distance >= kTouchSlop) {
+        // From here on the content follows, from where the finger crossed the slop: the slop
+        // itself moves nothing, so nothing jumps.
         m_press->dragging = true;
-        m_press->lastY = at.y;
+        m_press->lastY = m_press->down.y + (at.y - m_press->down.y) * kTouchSlop / distance;
     }
     if (m_press->dragging) {
         moveContentTo(static_cast<double>(m_offset) - (at.y - m_press->lastY));

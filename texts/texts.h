@@ -33,6 +33,17 @@ inline constexpr std::string_view kNewArtworkQuestion =
 inline constexpr std::string_view kNewArtworkCancel = "Abbrechen";
 inline constexpr std::string_view kNewArtworkConfirm = "Ja";
 
+// The gallery: its title, its buttons, the line of an empty library, and the notice after a
+// deletion, whose tap undoes it.
+inline constexpr std::string_view kGalleryTitle = "Bilder";
+inline constexpr std::string_view kGalleryPaint = "Malen";
+inline constexpr std::string_view kGalleryNew = "Neu";
+inline constexpr std::string_view kGalleryCopy = "Kopie";
+inline constexpr std::string_view kGalleryDelete = "Löschen";
+inline constexpr std::string_view kGalleryExport = "Export";
+inline constexpr std::string_view kGalleryEmpty = "Noch keine Bilder";
+inline constexpr std::string_view kArtworkDeleted = "Bild gelöscht – Rückgängig";
+
 // --- The page (German) ---------------------------------------------------------------------------
 
 // Until the first frame covers it.
