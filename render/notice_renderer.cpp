@@ -8,8 +8,8 @@ namespace render {
 
 namespace {
 
-constexpr Rgba kBoxColor{38, 38, 42, 235};
-constexpr Rgba kPressedBoxColor{78, 78, 84, 235};
+constexpr Rgba kBoxColor{52, 52, 58, 255};
+constexpr Rgba kPressedBoxColor{90, 90, 98, 255};
 constexpr Rgba kTextColor{255, 255, 255, 255};
 
 DeviceRect toDevice(ui::Rect r, float scale) {
