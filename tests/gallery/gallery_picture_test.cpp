@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 
 #include "png/writer.h"
 #include "render/framebuffer.h"
+#include "render/region.h"
 #include "render/renderer.h"
 #include "render/text.h"
 #include "tests/gallery/gallery_scene.h"
@@ -69,6 +72,102 @@ TEST(GalleryPictureTest, ThumbnailsShowEveryCellAsWholePixelsBetweenTheBars) {
                 }
             }
         }
+    }
+}
+
+TEST(GalleryPictureTest, ThumbnailsStaySharpWhereverTheScrollStops) {
+    render::FontFiles fonts(kRegularFont, kBoldFont);
+    const render::Renderer renderer(fonts);
+    GalleryScene scene(30);
+    scene.scrollBy(100.3f);
+    ASSERT_NE(scene.screen.scrollOffset(), std::floor(scene.screen.scrollOffset()));
+    for (const int scale : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        render::Framebuffer fb;
+        renderer.draw(scene.application, static_cast<float>(scale), fb);
+        // Inside a thumbnail no pixel blends two cells: each shows one of the artwork's colours.
+        const int position = 4;
+        const std::vector<Pixel> colours{pixelOf(ui::Color::whiteColor()),
+                                         pixelOf(FakeGalleryModel::colorOf(position)),
+                                         pixelOf(ui::Color::darkGrayColor())};
+        const ui::Rect frame = scene.screen.thumbnailFrame(position);
+        const int top = static_cast<int>(std::ceil(frame.y * static_cast<float>(scale)));
+        const int bottom = static_cast<int>((frame.y + frame.height) * static_cast<float>(scale));
+        for (int y = top; y < bottom; ++y) {
+            for (int x = static_cast<int>(frame.x) * scale;
+                 x < static_cast<int>(frame.x + frame.width) * scale; ++x) {
+                ASSERT_NE(std::find(colours.begin(), colours.end(), pixelAt(fb, x, y)),
+                          colours.end())
+                    << "(" << x << ", " << y << ") is " << pixelAt(fb, x, y);
+            }
+        }
+    }
+}
+
+// Draws only the damage over the frame before, and the whole screen anew: the two must agree.
+// Long runs of frames compare now and then, to stay quick.
+testing::AssertionResult drawsAsWhole(GalleryScene& scene, const render::Renderer& renderer,
+                                      float scale, render::Framebuffer& frame,
+                                      bool compare = true) {
+    const ui::Host::Frame next = scene.host.tick();
+    if (next.draw) {
+        renderer.draw(scene.application, scale, frame,
+                      render::regionOf(*next.damage, scale, frame.width, frame.height));
+        scene.host.frameShown();
+    }
+    if (!compare) {
+        return testing::AssertionSuccess();
+    }
+    render::Framebuffer whole;
+    renderer.draw(scene.application, scale, whole);
+    for (int y = 0; y < whole.height; ++y) {
+        for (int x = 0; x < whole.width; ++x) {
+            if (!(pixelAt(frame, x, y) == pixelAt(whole, x, y))) {
+                return testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << pixelAt(frame, x, y)
+                       << ", drawn whole " << pixelAt(whole, x, y);
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(GalleryPictureTest, EachFrameDrawsOnlyItsDamageAndGivesTheWholePicture) {
+    render::FontFiles fonts(kRegularFont, kBoldFont);
+    const render::Renderer renderer(fonts);
+    for (const float scale : {1.0f, 2.0f, 1170.0f / 320}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        GalleryScene scene(40);
+        render::Framebuffer frame;
+        renderer.draw(scene.application, scale, frame);
+        scene.host.frameShown();
+        // A drag, a frame at a time, then the momentum's frames until it rests.
+        scene.host.fingerDown(1, {160, 400});
+        for (int i = 1; i <= 8; ++i) {
+            scene.clock.advance(1.0 / 60.0);
+            scene.host.fingerMove(1, {160, 400.0f - 25.0f * static_cast<float>(i)});
+            ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame)) << "drag " << i;
+        }
+        scene.host.fingerUp(1);
+        for (int i = 0; scene.screen.isScrolling(); ++i) {
+            scene.clock.advance(1.0 / 60.0);
+            ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame, i % 16 == 0))
+                << "momentum " << i;
+        }
+        ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame));
+        // The notice, its press, its end; the list shrinking, the current artwork's frame.
+        scene.tapButton("gallery_delete");
+        ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame));
+        scene.host.fingerDown(2, ui::Notice::kFrame.center());
+        ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame));
+        scene.host.fingerCancel(2);
+        scene.model.current = 31;
+        scene.model.setCount(33);
+        ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame));
+        scene.clock.advance(gallery::GalleryScreen::kUndoSeconds);
+        ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame));
+        scene.model.setCount(0);
+        ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame));
     }
 }
 
