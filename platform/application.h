@@ -116,7 +116,8 @@ public:
     // until `seconds` have passed on the clock, in place of the notice on screen (whose
     // callbacks then never run). Without an action the notice takes no touches: they reach what
     // lies below as if it were not there. With one, a tap inside it takes the notice off and runs
-    // the action. `timedOut` runs when the time is up with the notice still on screen.
+    // the action. `timedOut` runs when the time is up with the notice still on screen. Infinite
+    // seconds keep it until it is tapped, hidden or replaced.
     void showNotice(std::string text, double seconds, Notice::Callback action = {},
                     Notice::Callback timedOut = {});
     // Takes the notice off the screen at once; none of its callbacks run.

@@ -1,5 +1,7 @@
 #include "platform/notice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/application.h"
@@ -40,8 +42,10 @@ bool Notice::touchCancelled(int finger) {
 
 void Application::showNotice(std::string text, double seconds, Notice::Callback action,
                              Notice::Callback timedOut) {
-    // A finger pressing the old notice presses nothing now: the new one knows no press.
-    m_notice = std::make_unique<Notice>(std::move(text), now() + seconds, std::move(action),
+    // A finger pressing the old notice presses nothing now: the new one knows no press. No time
+    // (or not a number) shows it until the next frame; infinity until a tap or the next notice.
+    const double shown = std::isnan(seconds) ? 0 : std::max(seconds, 0.0);
+    m_notice = std::make_unique<Notice>(std::move(text), now() + shown, std::move(action),
                                         std::move(timedOut));
     m_damage.add(Notice::kFrame);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -110,6 +111,20 @@ TEST_F(NoticeTest, ANewerNoticeReplacesTheShownOneWhoseCallbacksNeverRun) {
     EXPECT_TRUE(log.empty());
     program.wait(1.1);
     EXPECT_EQ(log, (std::vector<std::string>{"second timed out"}));
+}
+
+TEST_F(NoticeTest, ANoticeOfNoTimeGoesAtTheNextFrameAndOneOfInfiniteTimeStays) {
+    for (const double seconds : {0.0, -3.0, std::nan("")}) {
+        showNotice(seconds, false);
+        const ui::Host::Frame frame = program.host().tick();
+        EXPECT_EQ(program.application.visibleNotice(), nullptr) << seconds;
+        EXPECT_EQ(frame.wakeIn, std::numeric_limits<double>::infinity()) << seconds;
+    }
+    EXPECT_EQ(log.size(), 3u);
+    showNotice(std::numeric_limits<double>::infinity(), true);
+    program.wait(100);
+    EXPECT_EQ(program.host().tick().wakeIn, std::numeric_limits<double>::infinity());
+    EXPECT_NE(program.application.visibleNotice(), nullptr);
 }
 
 TEST_F(NoticeTest, HidingANoticeRunsNoneOfItsCallbacks) {
