@@ -9,9 +9,9 @@
 
 namespace gallery {
 
-// Where the gallery's parts stand, in points: a bar at the top and one at the bottom, and
-// between them the artworks' thumbnails in three columns on a content that scrolls. Positions
-// count the thumbnails row by row from the top left, as the model orders the artworks.
+// Where the gallery's bars and thumbnails stand, in points: a bar at the top and one at the
+// bottom, and between them the artworks' thumbnails in three columns on a content that scrolls.
+// Positions count the thumbnails row by row from the top left, as the model orders the artworks.
 namespace layout {
 
 inline constexpr float kScreenWidth = ui::Application::kScreenSize.width;
