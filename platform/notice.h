@@ -13,7 +13,7 @@ namespace ui {
 // touches agree; positions are screen points.
 class Notice {
 public:
-    static constexpr Rect kFrame{20, 8, 280, 40};
+    static constexpr Rect kFrame{10, 8, 300, 40};
     static constexpr float kCornerRadius = 10;
     static constexpr float kTextSize = 15;
 
