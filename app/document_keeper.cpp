@@ -211,6 +211,8 @@ std::string_view screenNotice(Notice::Kind kind) {
             return texts::kShortImported;
         case Notice::Kind::cannotList:
             return texts::kShortCannotList;
+        case Notice::Kind::movedIntoLibrary:
+            return texts::kShortMovedIntoLibrary;
     }
     return {};
 }

@@ -56,16 +56,17 @@ std::vector<std::uint8_t> documentPng(const artwork::Artwork& artwork, int scale
 // the line as the desktop prints it.
 struct Notice {
     enum class Kind {
-        cannotRead,      // the stored document cannot be read
-        cannotOpen,      // a document is no artwork this program can open
-        openedAsPixels,  // opened, but from its pixels: the exact colours were damaged or absent
-        cannotSave,      // a write failed: painting goes on, the next change tries again
-        savedAgain,      // a write succeeded after one had failed
-        exported,        // an enlarged copy is written
-        cannotExport,    // it is not
-        openedCopy,      // the artwork is open in another window or tab: this one paints a copy
-        imported,        // a picture became a new artwork in the library; its file stays as it is
-        cannotList,      // the library cannot be read: a new artwork begins
+        cannotRead,        // the stored document cannot be read
+        cannotOpen,        // a document is no artwork this program can open
+        openedAsPixels,    // opened, but from its pixels: the exact colours were damaged or absent
+        cannotSave,        // a write failed: painting goes on, the next change tries again
+        savedAgain,        // a write succeeded after one had failed
+        exported,          // an enlarged copy is written
+        cannotExport,      // it is not
+        openedCopy,        // the artwork is open in another window or tab: this one paints a copy
+        imported,          // a picture became a new artwork in the library; its file stays as it is
+        cannotList,        // the library cannot be read: a new artwork begins
+        movedIntoLibrary,  // a named file may not be written: the artwork is kept in the library
     };
     Kind kind;
     std::string line;
@@ -136,8 +137,8 @@ private:
     std::uint64_t m_seenRevision = 0;
     std::optional<std::uint64_t> m_writing;
     std::optional<std::uint64_t> m_failedAt;
-    double m_failedTime = 0;  // when the last failed write ended
-    double m_now = 0;         // the time of the last tick
+    double m_failedTime = 0;               // when the last failed write ended
+    double m_now = 0;                      // the time of the last tick
     std::optional<double> m_firstUnsaved;  // when the oldest change not yet written was seen
     double m_lastChange = 0;
 };

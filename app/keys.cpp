@@ -1,11 +1,14 @@
 #include "app/keys.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/navigation.h"
 #include "platform/host.h"
+#include "platform/window.h"
 #include "screens/painting/painting_screen.h"
 
 namespace {
@@ -100,15 +103,30 @@ const Binding kBindings[] = {
     {"ctrl+w", When::always, false, &extraAction<&KeyExtras::closeWindow>},
     {"ctrl+s", When::always, false, &extraAction<&KeyExtras::save>},
     {"ctrl+e", When::always, false, &extraAction<&KeyExtras::exportCopy>},
+    {"ctrl+o", When::always, false, &extraAction<&KeyExtras::gallery>},
 };
 
+// Whether the painting screen is the one in the window (not the gallery).
+bool paintingShown(ui::Host& host, painting::PaintingScreen& screen) {
+    const ui::Window* window = host.application().keyWindow();
+    if (window == nullptr) {
+        return false;
+    }
+    const std::vector<ui::View*>& shown = window->subviews();
+    return std::find(shown.begin(), shown.end(), &screen.view()) != shown.end();
+}
+
 // Takes the key if the table has it; a key of the screen while the question is shown is taken
-// and does nothing, as a tap on the toolbar would.
+// and does nothing, as a tap on the toolbar would. Keys of the painting screen do nothing while
+// another screen is shown.
 bool press(Context& context, const ui::Key& key, bool repeated) {
     const bool questionShown = context.host.application().visibleAlert() != nullptr;
     for (const Binding& binding : kBindings) {
         if (binding.key != key.name()) {
             continue;
+        }
+        if (binding.when != When::always && !paintingShown(context.host, context.screen)) {
+            return false;
         }
         switch (binding.when) {
             case When::always:
@@ -142,7 +160,15 @@ void connectInput(ui::Host& host, painting::PaintingScreen& screen, KeyExtras ex
             Context context{host, screen, *shared};
             return press(context, key, repeated);
         },
-        [&screen](float scale, std::optional<ui::Point> point) { zoomAbout(screen, scale, point); },
-        [&screen](ui::Point from, ui::Point to) { screen.panBy(from, to); },
+        [&host, &screen](float scale, std::optional<ui::Point> point) {
+            if (paintingShown(host, screen)) {
+                zoomAbout(screen, scale, point);
+            }
+        },
+        [&host, &screen](ui::Point from, ui::Point to) {
+            if (paintingShown(host, screen)) {
+                screen.panBy(from, to);
+            }
+        },
     });
 }

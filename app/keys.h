@@ -17,6 +17,7 @@ struct KeyExtras {
     std::function<void()> closeWindow;  // Ctrl+W
     std::function<void()> save;         // Ctrl+S
     std::function<void()> exportCopy;   // Ctrl+E
+    std::function<void()> gallery;      // Ctrl+O: the gallery, or back to painting
 };
 
 // Lets the keys, the mouse wheel, the touchpad and the right button reach the program. Each key

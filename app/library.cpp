@@ -59,6 +59,9 @@ bool Library::start() {
         report(Notice::Kind::cannotList, texts::cannotReadLibrary(m_store.name(), listing.error));
     }
     m_entries = std::move(listing.entries);
+    for (const library::Entry& entry : m_entries) {
+        m_lastChangeTime = std::max(m_lastChangeTime, entry.changed);
+    }
     sortEntries();
     const std::string last = m_store.lastOpened();
     const std::string first = positionOf(last) >= 0 ? last
@@ -85,15 +88,15 @@ std::unique_ptr<DocumentKeeper> Library::makeKeeper(const std::string& id) {
             channel->pending = true;
             channel->outcome.reset();
             touchEntry(id);
-            m_queue.push({id, std::move(bytes), [this, id, channel](const std::string& outcome) {
-                              channel->pending = false;
-                              channel->outcome = outcome;
-                              if (channel->orphaned && !outcome.empty()) {
-                                  report(Notice::Kind::cannotSave,
-                                         texts::cannotSave(m_store.name() + "/" + id + ".png",
-                                                           outcome));
-                              }
-                          }});
+            m_queue.push(
+                {id, std::move(bytes), [this, id, channel](const std::string& outcome) {
+                     channel->pending = false;
+                     channel->outcome = outcome;
+                     if (channel->orphaned && !outcome.empty()) {
+                         report(Notice::Kind::cannotSave,
+                                texts::cannotSave(m_store.name() + "/" + id + ".png", outcome));
+                     }
+                 }});
         },
         [this, channel]() -> std::optional<std::string> {
             m_queue.poll(false);
@@ -107,12 +110,12 @@ std::unique_ptr<DocumentKeeper> Library::makeKeeper(const std::string& id) {
             return m_store.writeCopy(id, png, error);
         },
     };
-    return std::make_unique<DocumentKeeper>(
-        m_artwork, std::move(store), [this](const Notice& notice) {
-            if (m_hooks.report) {
-                m_hooks.report(notice);
-            }
-        });
+    return std::make_unique<DocumentKeeper>(m_artwork, std::move(store),
+                                            [this](const Notice& notice) {
+                                                if (m_hooks.report) {
+                                                    m_hooks.report(notice);
+                                                }
+                                            });
 }
 
 void Library::closeOpenArtwork(bool keepClaim) {
@@ -124,7 +127,9 @@ void Library::closeOpenArtwork(bool keepClaim) {
         }
         const bool untouched = m_openUnstored && m_keeper->isSaved();
         m_keeper.reset();
-        if (untouched) {
+        if (m_outside) {
+            m_outside = false;
+        } else if (untouched) {
             // A new artwork nobody painted on: it was never stored and leaves no trace.
             std::erase_if(m_entries,
                           [this](const library::Entry& entry) { return entry.id == m_openId; });
@@ -201,7 +206,7 @@ void Library::createUnstored() {
 std::string Library::addEntry() {
     std::string id = m_store.newId();
     m_store.claim(id);
-    m_entries.insert(m_entries.begin(), {id, m_hooks.wallClock ? m_hooks.wallClock() : 0});
+    m_entries.insert(m_entries.begin(), {id, changeTime()});
     return id;
 }
 
@@ -210,11 +215,16 @@ void Library::touchEntry(const std::string& id) {
     if (position < 0) {
         return;
     }
-    m_entries[static_cast<std::size_t>(position)].changed =
-        m_hooks.wallClock ? m_hooks.wallClock() : 0;
+    m_entries[static_cast<std::size_t>(position)].changed = changeTime();
     sortEntries();
     m_openUnstored = m_openUnstored && id != m_openId;
     listChanged();
+}
+
+std::int64_t Library::changeTime() {
+    const std::int64_t now = m_hooks.wallClock ? m_hooks.wallClock() : 0;
+    m_lastChangeTime = std::max(now, m_lastChangeTime + 1);
+    return m_lastChangeTime;
 }
 
 void Library::sortEntries() {
@@ -234,6 +244,38 @@ int Library::positionOf(const std::string& id) const {
         }
     }
     return -1;
+}
+
+void Library::openOutside(std::span<const ui::Color> cells, DocumentStore store) {
+    closeOpenArtwork(false);
+    m_outside = true;
+    m_artwork.load(cells);
+    m_artwork.clearSnapshot();
+    m_keeper =
+        std::make_unique<DocumentKeeper>(m_artwork, std::move(store), [this](const Notice& notice) {
+            if (m_hooks.report) {
+                m_hooks.report(notice);
+            }
+        });
+    if (m_hooks.redraw) {
+        m_hooks.redraw();
+    }
+}
+
+void Library::takeIntoLibrary() {
+    m_moveIn = false;
+    if (!m_outside) {
+        return;
+    }
+    m_artwork.commit();
+    m_keeper.reset();
+    m_outside = false;
+    m_openId = addEntry();
+    m_keeper = makeKeeper(m_openId);
+    m_keeper->treatAsUnsaved(m_now);
+    m_store.setLastOpened(m_openId);
+    report(Notice::Kind::movedIntoLibrary, texts::movedIntoLibrary(openName()));
+    listChanged();
 }
 
 // --- New artworks that undo can take back ---
@@ -287,7 +329,9 @@ void Library::stepCommitted(const artwork::Change&) {
     }
     Previous previous = std::move(*m_previous);
     m_previous.reset();
-    if (std::ranges::equal(m_artwork.cells(), previous.cells) && !previous.id.empty()) {
+    if (std::equal(m_artwork.cells().begin(), m_artwork.cells().end(), previous.cells.begin(),
+                   previous.cells.end()) &&
+        !previous.id.empty()) {
         goBackTo(std::move(previous));
     } else if (!previous.id.empty()) {
         m_releaseWhenIdle.push_back(previous.id);
@@ -316,6 +360,9 @@ void Library::goBackTo(Previous previous) {
 
 double Library::tick(double now, bool ending) {
     m_now = now;
+    if (m_moveIn) {
+        takeIntoLibrary();
+    }
     if (ending) {
         forgetDeleted();
     }

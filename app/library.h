@@ -66,6 +66,13 @@ public:
     // becomes a new artwork in the library; the file itself is never written. Returns false
     // (reported, nothing changed) when it is no picture this program can open.
     bool importPicture(std::span<const std::uint8_t> bytes, const std::string& name);
+    // A document the user named that is exactly one of this program's: it becomes the open
+    // artwork, saved back to its file through `store` and not listed in the library.
+    void openOutside(std::span<const ui::Color> cells, DocumentStore store);
+    // The named file may no longer be written (another program changed it, it is read-only):
+    // at the next tick the open artwork becomes a new artwork of the library and is saved there.
+    // Safe to call from inside a write.
+    void moveIntoLibrary() { m_moveIn = true; }
     // Writes the open artwork now and waits as far as the store can; true when it is saved.
     bool saveNow();
     bool isSaved() const;
@@ -123,10 +130,14 @@ private:
     void touchEntry(const std::string& id);
     int positionOf(const std::string& id) const;
     void goBackTo(Previous previous);
+    void takeIntoLibrary();
     std::unique_ptr<DocumentKeeper> makeKeeper(const std::string& id);
     void report(Notice::Kind kind, std::string line);
     void sortEntries();
     void evictThumbnails();
+    // The wall clock's time, but later than every earlier one, so that the gallery's order is
+    // the order of the changes even within one millisecond or when the clock is set back.
+    std::int64_t changeTime();
 
     artwork::Artwork& m_artwork;
     library::Store& m_store;
@@ -144,4 +155,7 @@ private:
     std::uint64_t m_thumbnailUse = 0;
     bool m_readable = true;
     double m_now = 0;
+    std::int64_t m_lastChangeTime = 0;
+    bool m_outside = false;  // the open artwork is a file the user named
+    bool m_moveIn = false;
 };

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,14 +8,19 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/document_keeper.h"
 #include "app/keys.h"
 #include "app/program.h"
+#include "app/quit_question.h"
 #include "app/replay_program.h"
 #include "backends/desktop/desktop.h"
+#include "backends/desktop/library_folder.h"
+#include "backends/desktop/library_migration.h"
+#include "backends/desktop/named_document.h"
 #include "backends/desktop/storage.h"
 #include "backends/replay/replay.h"
 #include "document/document.h"
@@ -105,11 +111,26 @@ bool parseOptions(int argc, char** argv, Options& options) {
 // Ctrl+E's copy and --export without --export-scale: 320 x 480 pixels.
 constexpr int kCopyScale = 8;
 
-// The document the desktop works on: the file named, else the one in the state folder. Empty
+// The document --export reads: the file named, else the library's artwork last worked on (or its
+// most recently changed one), else the document of earlier versions in the state folder. Empty
 // when there is none (reported).
 std::string documentPath(const Options& options) {
     if (!options.document.empty()) {
         return options.document;
+    }
+    desktop::LibraryFolder folder;
+    std::string id = folder.lastOpened();
+    if (id.empty()) {
+        library::Listing listing = folder.list();
+        const auto latest = std::max_element(
+            listing.entries.begin(), listing.entries.end(),
+            [](const library::Entry& a, const library::Entry& b) { return a.changed < b.changed; });
+        if (latest != listing.entries.end()) {
+            id = latest->id;
+        }
+    }
+    if (!id.empty()) {
+        return folder.documentPath(id);
     }
     std::string error;
     std::string path = desktop::stateDocumentPath(error);
@@ -158,27 +179,82 @@ int runReplay(const Options& options, const render::Renderer& renderer) {
         return 1;
     }
     ui::Host host(application);
-    const replay::Program program = replayProgram(*launch.program, host);
+    const replay::Program program = replayProgram(
+        *launch.program, host,
+        [](const std::string& folder, std::string&) -> std::unique_ptr<library::Store> {
+            return std::make_unique<desktop::LibraryFolder>(folder);
+        });
     replay::Stage stage{clock, host, renderer, program};
     stage.scale = options.scale > 0 ? options.scale : 1;
     return replay::run(options.replayScript, stage);
 }
 
-// The desktop window, its artwork kept in a file.
-int runDesktop(const Options& options, const render::Renderer& renderer) {
-    // 1. The document: the file named, else the one in the state folder.
-    // 2. The window, which is on its way to the screen while the program launches.
-    // 3. Launch, and show the document before the first frame. A file that cannot be read, or
-    //    that is named on the command line and cannot be opened, stops the program; one in the
-    //    state folder that cannot be opened is set aside. What launching used for a while goes
-    //    back to the system.
-    // 4. Save after changes from the run loop, and once more when the window closes.
-    const std::string path = documentPath(options);
-    if (path.empty()) {
-        return 1;
+// A document the user named, written back only while it is the file that was read; a refused
+// save moves the artwork into the library (see Library::moveIntoLibrary).
+DocumentStore namedStore(desktop::NamedDocument& named, Library& library) {
+    return {
+        named.path(),
+        [] { return DocumentStore::Stored{}; },
+        [&named](std::vector<std::uint8_t> bytes) { named.write(std::move(bytes)); },
+        [&named, &library]() -> std::optional<std::string> {
+            const std::optional<desktop::NamedDocument::Saved> saved = named.outcome();
+            if (!saved) {
+                return std::nullopt;
+            }
+            using Refusal = desktop::NamedDocument::Refusal;
+            if (saved->refusal != Refusal::none && saved->refusal != Refusal::failed) {
+                library.moveIntoLibrary();
+            }
+            return saved->error;
+        },
+        [&named] { named.finish(); },
+        [&named](std::span<const std::uint8_t> png, std::string& error) {
+            const std::string copy = desktop::copyPathFor(named.path(), true, kCopyScale);
+            error = desktop::writeFileAtomically(copy, png, false);
+            return error.empty() ? copy : std::string();
+        },
+    };
+}
+
+// `vorlane FILE`: a document of this program opens as itself and is saved back to its file; any
+// other picture becomes a new artwork in the library and the file is never written. A file that
+// cannot be read or opened stops the program (false).
+bool openNamed(desktop::NamedDocument& named, Library& library) {
+    const desktop::ReadResult read = named.read();
+    if (!read.error.empty()) {
+        report(texts::cannotRead(named.path(), read.error));
+        return false;
     }
+    if (!read.bytes) {
+        // A new file of that name, made at the first change.
+        library.openOutside(std::vector<ui::Color>(document::kCellCount, ui::Color::clearColor()),
+                            namedStore(named, library));
+        return true;
+    }
+    const document::Result opened = document::decode(*read.bytes);
+    if (!opened.ok()) {
+        report(texts::cannotOpen(named.path(), opened.error));
+        return false;
+    }
+    if (opened.exact) {
+        library.openOutside(opened.cells, namedStore(named, library));
+        return true;
+    }
+    return library.importPicture(*read.bytes, named.path());
+}
+
+// The desktop window, its artworks kept in the library (and a file the user named in that file).
+int runDesktop(const Options& options, const render::Renderer& renderer) {
+    // 1. The window, which is on its way to the screen while the program launches.
+    // 2. The library: its folder cleaned of interrupted writes, the document of earlier versions
+    //    moved into it, the artwork last worked on opened; or the file named on the command line.
+    // 3. Keys: Ctrl+S saves now, Ctrl+E writes an enlarged copy, Ctrl+O shows the gallery,
+    //    Ctrl+Q, Ctrl+W and the close box end the program, asking first when the last change
+    //    could not be saved.
     const bool named = !options.document.empty();
-    const std::string title = texts::windowTitle(std::filesystem::path(path).filename().string());
+    const std::string title =
+        named ? texts::windowTitle(std::filesystem::path(options.document).filename().string())
+              : std::string(texts::kProgramTitle);
     std::string error;
     const std::unique_ptr<desktop::Window> window =
         desktop::Window::open(options.scale, title, error);
@@ -193,51 +269,42 @@ int runDesktop(const Options& options, const render::Renderer& renderer) {
         report(launch.error);
         return 1;
     }
-    desktop::removeLeftovers(path);
-    desktop::DocumentWriter writer(path, !named);
-    DocumentStore store{
-        path,
-        [&] {
-            desktop::ReadResult stored = desktop::readDocumentFile(path);
-            return DocumentStore::Stored{std::move(stored.bytes), std::move(stored.error)};
-        },
-        [&](std::vector<std::uint8_t> bytes) { writer.write(std::move(bytes)); },
-        [&] { return writer.outcome(); },
-        [&] { writer.finish(); },
-        [&](std::span<const std::uint8_t> png, std::string& error) {
-            const std::string copy = desktop::copyPathFor(path, named, kCopyScale);
-            error = desktop::writeFileAtomically(copy, png, false);
-            return error.empty() ? copy : std::string();
-        },
-    };
-    DocumentKeeper keeper(*launch.program->artwork, std::move(store),
-                          [](const Notice& notice) { report(notice.line); });
-    const DocumentKeeper::Restored restored = keeper.restore();
-    if (restored == DocumentKeeper::Restored::unreadable ||
-        (restored == DocumentKeeper::Restored::unopenable && named)) {
-        return 1;
+    Program& program = *launch.program;
+    ui::Host host(application);
+
+    auto folder = std::make_unique<desktop::LibraryFolder>();
+    folder->removeLeftovers();
+    const desktop::MovedDocument moved = desktop::moveStateDocumentIntoLibrary(*folder);
+    if (!moved.message.empty()) {
+        report(moved.message);
     }
-    if (restored == DocumentKeeper::Restored::unopenable) {
-        const std::string aside = desktop::setAside(path);
-        if (aside.empty()) {
-            report(texts::cannotSetAside(std::strerror(errno)));
+    Library& library = useLibrary(program, host, std::move(folder),
+                                  [](const Notice& notice) { report(notice.line); });
+    std::optional<desktop::NamedDocument> namedDocument;
+    if (named) {
+        namedDocument.emplace(options.document);
+        if (!openNamed(*namedDocument, library)) {
             return 1;
         }
-        report(texts::keptAside(aside));
     }
-    ui::Host host(application);
-    host.setChore([&keeper](double now, bool ending) { return keeper.tick(now, ending); });
+
+    QuitQuestion quitQuestion(host, [&host, &library] {
+        host.flush();
+        return library.isSaved();
+    });
+    host.setQuitGuard([&quitQuestion] { return quitQuestion.mayQuit(); });
     const auto quit = [&host] { host.requestQuit(); };
-    connectInput(host, *launch.program->screen,
+    connectInput(host, *program.screen,
                  {quit, quit,
-                  [&keeper] {
-                      if (keeper.saveNow()) {
-                          report(texts::savedIn(keeper.name()));
+                  [&library] {
+                      if (library.saveNow()) {
+                          report(texts::savedIn(library.openName()));
                       }
                   },
-                  [&keeper] { keeper.exportCopy(); }});
+                  [&library] { library.exportThroughStore(); },
+                  [&program] { showGallery(program, !program.galleryShown); }});
     window->run(host, renderer);
-    return keeper.isSaved() ? 0 : 1;
+    return library.isSaved() ? 0 : 1;
 }
 
 // The desktop window, --export or, with --replay, the headless replay driver.

@@ -40,6 +40,10 @@ std::string_view pageNote(const Notice& notice) {
             return texts::kNoteSavedAgain;
         case Notice::Kind::exported:
         case Notice::Kind::cannotExport:
+        case Notice::Kind::openedCopy:
+        case Notice::Kind::imported:
+        case Notice::Kind::cannotList:
+        case Notice::Kind::movedIntoLibrary:
             return {};
     }
     return {};

@@ -1,18 +1,35 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/library.h"
 #include "artwork/artwork.h"
+#include "library/store.h"
 #include "platform/application.h"
+#include "platform/host.h"
 #include "platform/window.h"
 #include "screens/painting/painting_screen.h"
 
-// The program as it runs: the window, the artwork, and the painting screen that shows it.
+namespace gallery {
+class GalleryScreen;
+}
+
+// The program as it runs: the window, the artwork, and the painting screen that shows it; once it
+// has a library, the library and its gallery screen too.
 struct Program {
+    Program();
+    ~Program();
+
     std::unique_ptr<ui::Window> window;
     std::unique_ptr<artwork::Artwork> artwork;
     std::unique_ptr<painting::PaintingScreen> screen;
+
+    std::unique_ptr<library::Store> store;
+    std::unique_ptr<Library> library;
+    std::unique_ptr<gallery::GalleryScreen> gallery;
+    bool galleryShown = false;
 };
 
 // Makes the window, the artwork and the painting screen, and puts the screen into the window. On
@@ -22,3 +39,16 @@ struct Launch {
     std::string error;
 };
 Launch launchApplication(ui::Application& application);
+
+// Gives the program its library over the store: "Ja" begins a new artwork in it, the gallery can
+// be shown, and the run loop's chore keeps the open artwork (the host's chore is set here).
+// `report` tells the user a line; the notice on the screen is shown here. Returns the library,
+// started (the open artwork shown).
+Library& useLibrary(Program& program, ui::Host& host, std::unique_ptr<library::Store> store,
+                    DocumentKeeper::Report report, std::function<void()> exportArtwork = {});
+
+// Shows the gallery or the painting screen in the window.
+void showGallery(Program& program, bool shown);
+
+// Milliseconds since 1970, when an artwork changed.
+std::int64_t libraryClock();

@@ -103,6 +103,7 @@ Result decode(std::span<const std::uint8_t> bytes) {
         }
         if (exact.problem.empty()) {
             result.cells = std::move(exact.cells);
+            result.exact = picture.scale == 1;
             return result;
         }
         result.note = std::move(exact.problem);

@@ -42,6 +42,10 @@ struct Result {
     // When the file carried exact colours that could not be used, what was wrong with them; the
     // cells then come from the pixels and the caller tells the user so.
     std::string note;
+    // True when the file is exactly a document this program writes: 40 x 60 pixels carrying its
+    // exact colours intact. Only such a file may be written back; any other picture opened is
+    // kept as a new artwork instead.
+    bool exact = false;
 
     bool ok() const { return error.empty(); }
 };

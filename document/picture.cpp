@@ -37,6 +37,7 @@ std::string CellPixels::header(const png::Header& header) {
                std::to_string(kColumns * kMaxScale) + " x " + std::to_string(kRows * kMaxScale);
     }
     m_scale = static_cast<int>(scale);
+    m_picture.scale = m_scale;
     m_picture.pixels.assign(kCellCount, {});
     return {};
 }

@@ -18,6 +18,8 @@ struct Picture {
     // How many exact-colour chunks the file holds; the first one's data and whether its
     // checksum matched.
     int exactChunks = 0;
+    // How many times the document's size the picture is.
+    int scale = 1;
     bool exactIntact = false;
     std::span<const std::uint8_t> exactData;
 };

@@ -113,15 +113,30 @@ void Application::transitionWithView(View& view, double duration,
 }
 
 void Application::advance() {
-    // 1. Run the completions that are due; what they change reports its own damage.
-    // 2. Step the display links; what they move reports its own damage too.
-    // 3. Take off a notice whose time is up.
-    // 4. Damage what the transitions moved since the last call, up to the last frame of each.
+    // 1. Run what input asked to be done once its handling is over (a screen change).
+    // 2. Run the completions that are due; what they change reports its own damage.
+    // 3. Step the display links; what they move reports its own damage too.
+    // 4. Take off a notice whose time is up.
+    // 5. Damage what the transitions moved since the last call, up to the last frame of each.
     m_frameTime = now();
+    runAfterInput();
     m_animator.runCompletions(m_frameTime);
     stepDisplayLinks(m_frameTime);
     endNoticeIfDue(m_frameTime);
     damageMovingViews();
+}
+
+void Application::afterInput(std::function<void()> action) {
+    m_afterInput.push_back(std::move(action));
+}
+
+void Application::runAfterInput() {
+    // An action may ask for another one: that runs at the next advance.
+    std::vector<std::function<void()>> due;
+    due.swap(m_afterInput);
+    for (const std::function<void()>& action : due) {
+        action();
+    }
 }
 
 bool Application::isAnimating() const {

@@ -77,6 +77,9 @@ public:
     //    links, takes off a notice whose time is up, and damages what the running transitions
     //    moved since the last call.
     void advance();
+    // Runs the action at the next advance(), once the input being handled is over: for what may
+    // not happen inside a touch's handling, such as showing another screen.
+    void afterInput(std::function<void()> action);
     // True while a transition is still moving something on screen or its completion has yet to
     // run, or a display link runs: the backend comes back for the next frame.
     bool isAnimating() const;
@@ -169,6 +172,7 @@ private:
     void noticeTouchEnded(int finger, Point screen);
     void noticeTouchCancelled(int finger);
     // Takes off the notice whose time is up and runs its timedOut.
+    void runAfterInput();
     void endNoticeIfDue(double now);
     // Takes the notice off the screen and returns it.
     std::unique_ptr<Notice> takeNotice();
@@ -195,6 +199,7 @@ private:
     std::vector<MovingView> m_moving;
     std::deque<std::unique_ptr<AlertView>> m_alerts;
     std::unique_ptr<Notice> m_notice;
+    std::vector<std::function<void()>> m_afterInput;
     std::vector<DisplayLink*> m_displayLinks;  // the running ones, in the order they started
 };
 

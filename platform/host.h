@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/key.h"
@@ -80,9 +81,18 @@ public:
     // A key press; ignored while a finger or a mouse button is down. Returns whether the
     // program took it.
     bool key(const Key& key, bool repeated = false);
-    // The program asks to end (a key); the backend closes as its window's close box would.
-    void requestQuit() { m_quitRequested = true; }
+    // A person asks to end (a key, the window's close box): the program ends unless the quit
+    // guard keeps it (it asks first, e.g. because the last change could not be saved).
+    void requestQuit() {
+        if (!m_quitGuard || m_quitGuard()) {
+            m_quitRequested = true;
+        }
+    }
+    // Ends without asking: the person answered the guard's question, or nobody is there to ask.
+    void endNow() { m_quitRequested = true; }
     bool isQuitRequested() const { return m_quitRequested; }
+    // Returns whether the program may end now; it may ask and call endNow() later.
+    void setQuitGuard(std::function<bool()> guard) { m_quitGuard = std::move(guard); }
 
     void setInput(Input input);
     void setChore(Chore chore);
@@ -111,6 +121,7 @@ private:
     Mouse m_mouse;
     Input m_input;
     Chore m_chore;
+    std::function<bool()> m_quitGuard;
     bool m_quitRequested = false;
 };
 

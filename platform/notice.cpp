@@ -62,6 +62,9 @@ std::unique_ptr<Notice> Application::takeNotice() {
 }
 
 double Application::nextDeadline() const {
+    if (!m_afterInput.empty()) {
+        return now();  // asked for during the last input: run it at once
+    }
     return m_notice ? m_notice->until() : std::numeric_limits<double>::infinity();
 }
 

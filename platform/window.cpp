@@ -11,6 +11,17 @@ void Window::addSubview(View& view) {
     m_application.setNeedsDisplay();
 }
 
+void Window::replaceSubview(View& leaving, View& coming) {
+    for (View*& view : m_subviews) {
+        if (view == &leaving) {
+            view->setDamageListener(nullptr);
+            view = &coming;
+            coming.setDamageListener(&m_application);
+        }
+    }
+    m_application.setNeedsDisplay();
+}
+
 void Window::makeKeyAndVisible() {
     m_application.setKeyWindow(this);
 }

@@ -18,6 +18,8 @@ public:
     // Shows the view on top of what the window shows; the window does not own it. The application
     // learns of every change of its picture from then on.
     void addSubview(View& view);
+    // Shows `coming` where `leaving` was (another screen); `leaving` is no longer drawn.
+    void replaceSubview(View& leaving, View& coming);
     const std::vector<View*>& subviews() const { return m_subviews; }
     void makeKeyAndVisible();
     bool isKeyWindow() const;

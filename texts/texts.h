@@ -32,6 +32,12 @@ inline constexpr std::string_view kNewArtworkQuestion =
     "Aktuelles Projekt löschen und neues Pixel Artwork beginnen?";
 inline constexpr std::string_view kNewArtworkCancel = "Abbrechen";
 inline constexpr std::string_view kNewArtworkConfirm = "Ja";
+// The question when the window is closed while the last change could not be saved.
+inline constexpr std::string_view kUnsavedTitle = "Nicht gespeichert";
+inline constexpr std::string_view kUnsavedQuestion =
+    "Die letzte Änderung konnte nicht gespeichert werden. Trotzdem beenden?";
+inline constexpr std::string_view kUnsavedCancel = "Abbrechen";
+inline constexpr std::string_view kUnsavedConfirm = "Beenden";
 
 // The gallery: its title, its buttons, the line of an empty library, and the notice after a
 // deletion, whose tap undoes it.
@@ -97,6 +103,8 @@ inline constexpr std::string_view kShortCannotExport = "Kopie nicht gesichert";
 inline constexpr std::string_view kShortOpenedCopy = "Anderswo offen – dies ist eine Kopie";
 inline constexpr std::string_view kShortImported = "Als neues Bild geöffnet";
 inline constexpr std::string_view kShortCannotList = "Bilder nicht lesbar – neues Bild";
+inline constexpr std::string_view kShortMovedIntoLibrary =
+    "Datei nicht beschreibbar – jetzt in Bilder";
 inline constexpr std::string_view kNoteSetAside =
     "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein neues Bild beginnt.";
 
@@ -182,8 +190,8 @@ inline std::string cannotSave(std::string_view name, std::string_view why) {
 }
 // The first failed save.
 inline std::string cannotSaveGoingOn(std::string_view name, std::string_view why) {
-    return detail::join({cannotSave(name, why),
-                         "; painting goes on, and saving is tried again every few seconds"});
+    return detail::join(
+        {cannotSave(name, why), "; painting goes on, and saving is tried again every few seconds"});
 }
 inline std::string savedAgain(std::string_view name) {
     return detail::join({"the artwork is saved again in ", name});
@@ -192,12 +200,16 @@ inline std::string cannotReadLibrary(std::string_view name, std::string_view why
     return detail::join({"cannot read the library in ", name, ": ", why, "; a new artwork begins"});
 }
 inline std::string openedCopy(std::string_view id, std::string_view copy) {
-    return detail::join({"the artwork ", id, " is open in another window; this one paints a copy, ",
-                         copy});
+    return detail::join(
+        {"the artwork ", id, " is open in another window; this one paints a copy, ", copy});
 }
 inline std::string imported(std::string_view name, std::string_view where) {
-    return detail::join({"opened ", name, " as a new artwork, ", where,
-                         "; the file itself stays as it is"});
+    return detail::join(
+        {"opened ", name, " as a new artwork, ", where, "; the file itself stays as it is"});
+}
+inline std::string movedIntoLibrary(std::string_view where) {
+    return detail::join(
+        {"the file may not be written; the artwork is kept in the library, ", where});
 }
 inline std::string cannotRemove(std::string_view id, std::string_view why) {
     return detail::join({"cannot delete the artwork ", id, ": ", why});
@@ -205,6 +217,10 @@ inline std::string cannotRemove(std::string_view id, std::string_view why) {
 inline std::string savedIn(std::string_view name) {
     return detail::join({"saved the artwork in ", name});
 }
+inline constexpr std::string_view kNoLibraryHere = "this program run has no library";
+inline constexpr std::string_view kLibraryFirst = "a `library DIR` line must come first";
+inline constexpr std::string_view kOneLibrary =
+    "a run has one library: `library` was given already";
 inline constexpr std::string_view kNoPlaceForCopy = "there is no place for a copy here";
 inline std::string cannotExport(std::string_view why) {
     return detail::join({"cannot export the artwork: ", why});

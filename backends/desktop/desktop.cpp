@@ -297,9 +297,15 @@ void Window::Loop::draw(const ui::Host::Frame& frame) {
 void Window::Loop::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
+            // Only a signal sends it (see the hint in open()): nobody is there to answer a
+            // question, the window ends and saves what it can.
             m_running = false;
             break;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                m_host->requestQuit();  // the close box, as Ctrl+Q
+                break;
+            }
             // Uncovered, the window shows the surface again, which still holds the last frame;
             // resized, it gets a new surface to draw whole.
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -504,6 +510,9 @@ std::unique_ptr<Window> Window::open(int scale, const std::string& title, std::s
     // Touches and the mouse stay apart; each has its own translation below.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The close box is a request the program may answer with a question; SDL_QUIT then comes
+    // only from SIGTERM and SIGINT.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // With no display SDL would fall back to its invisible offscreen driver and the program would
     // run unseen; the Wayland probe would also print its own complaint. Say it once and stop.
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -175,6 +176,35 @@ void open(Player& p, Arguments a) {
     }
 }
 
+void library(Player& p, Arguments a) {
+    if (!p.stage.program.useLibrary) {
+        throw Error(std::string(texts::kNoLibraryHere));
+    }
+    const std::string error = p.stage.program.useLibrary(a[0]);
+    if (!error.empty()) {
+        throw FileFailure(error);
+    }
+}
+
+// `new` and `gallery` need the library a `library` line chose.
+void libraryCommand(const std::function<std::string()>& command) {
+    if (!command) {
+        throw Error(std::string(texts::kNoLibraryHere));
+    }
+    const std::string error = command();
+    if (!error.empty()) {
+        throw Error(error);
+    }
+}
+
+void newArtwork(Player& p, Arguments) {
+    libraryCommand(p.stage.program.newArtwork);
+}
+
+void gallery(Player& p, Arguments) {
+    libraryCommand(p.stage.program.showGallery);
+}
+
 constexpr std::size_t kAny = 1000;
 
 struct Command {
@@ -202,6 +232,9 @@ const Command kCommands[] = {
     {"state", 1, 1, "state FILE", state},
     {"save", 1, 2, "save FILE [SCALE]", save},
     {"open", 1, 1, "open FILE", open},
+    {"library", 1, 1, "library DIR", library},
+    {"new", 0, 0, "new", newArtwork},
+    {"gallery", 0, 0, "gallery", gallery},
 };
 
 void perform(Player& player, const std::vector<std::string>& words) {

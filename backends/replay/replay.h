@@ -32,6 +32,13 @@ struct Program {
     std::function<bool(std::span<const std::uint8_t> bytes, const std::string& name,
                        std::string& message)>
         open;
+    // The library of artworks. `library DIR`: the folder stands for the library in this run
+    // (the real one is never touched); `new` begins a new artwork as the gallery's "Neu" does;
+    // `gallery` shows the gallery. Each returns why it cannot, or empty; a program without them
+    // has no library.
+    std::function<std::string(const std::string& folder)> useLibrary;
+    std::function<std::string()> newArtwork;
+    std::function<std::string()> showGallery;
 };
 
 // Writes the bytes of a shot, a dump or a saved document to the path; false, with errno set, if

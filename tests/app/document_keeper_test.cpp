@@ -199,7 +199,7 @@ TEST_F(DocumentKeeperTest, ChangesDuringAWriteAreSavedAfterIt) {
     EXPECT_TRUE(keeper().isSaved());
 }
 
-TEST_F(DocumentKeeperTest, AFailedWriteIsReportedOnceAndTriedAgainAfterAWhileAndAfterTheNextChange) {
+TEST_F(DocumentKeeperTest, AFailedWriteIsSaidOnceAndTriedAgainAfterAWhileAndAfterAChange) {
     ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     fake.failure = "Permission denied";
     tapCell(1, 1);

@@ -339,8 +339,8 @@ TEST_F(LibraryTest, AFailedSaveIsSaidOnceAndTriedAgainWithoutAChange) {
     program.wait(DocumentKeeper::kRetry + 1);
     EXPECT_TRUE(library().isSaved());
     EXPECT_EQ(store.cellsOf(library().openId()), cells());
-    EXPECT_EQ(notices, (std::vector<Notice::Kind>{Notice::Kind::cannotSave,
-                                                  Notice::Kind::savedAgain}));
+    EXPECT_EQ(notices,
+              (std::vector<Notice::Kind>{Notice::Kind::cannotSave, Notice::Kind::savedAgain}));
 }
 
 }  // namespace

@@ -214,6 +214,29 @@ TEST(Document, OpensItsPicturesByTheirLookWithoutTheExactColours) {
     }
 }
 
+// Only a file exactly as this program writes its documents may be written back; every other
+// picture is opened as a new artwork.
+TEST(Document, SaysWhetherAFileIsExactlyOneOfItsDocuments) {
+    const std::vector<Color> cells = sampleCells();
+    const Bytes document = document::encode(cells);
+    const struct {
+        const char* what;
+        Bytes png;
+        bool exact;
+    } cases[] = {
+        {"a document", document, true},
+        {"its x8 export", document::exportScaled(cells, 8), false},
+        {"its x2 export", document::exportScaled(cells, 2), false},
+        {"without the exact colours", withoutChunk(document, "vlCe"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const document::Result result = document::decode(c.png);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.exact, c.exact);
+    }
+}
+
 TEST(Document, RefusesWrongCellCountsAndScales) {
     const std::vector<Color> cells(document::kCellCount);
     const std::vector<Color> tooFew(document::kCellCount - 1);

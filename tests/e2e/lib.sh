@@ -92,8 +92,9 @@ e2e_setup() {
     fi
     pick_convert
     WORK=$(mktemp -d "/tmp/$E2E_NAME.XXXXXX")
-    # The program keeps its artwork in the state folder: a scratch one, never the user's.
-    export XDG_STATE_HOME="$WORK/state"
+    # The program keeps its artworks in the data folder (and kept one in the state folder before):
+    # scratch ones, never the user's.
+    export XDG_STATE_HOME="$WORK/state" XDG_DATA_HOME="$WORK/data"
     SHOTS=${E2E_SHOTS:-/tmp/vorlane-e2e}
     mkdir -p "$SHOTS"
     rm -f "$SHOTS/$E2E_NAME"-*.png
