@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The desktop program's documents under Xvfb: the artwork survives a restart, a named file is
-# opened and created, --export writes an enlarged copy without a window, kill -9 while painting
-# and saving never leaves a document that fails to open, and a read-only state folder keeps the
-# program painting and says so once.
+# The desktop program's documents under Xvfb: the artwork survives a restart in the library, a
+# named file is opened and created, --export writes an enlarged copy without a window, kill -9
+# while painting and saving never leaves a document that fails to open, and a read-only library
+# folder keeps the program painting, says so once and asks before the window closes.
 #   bash tests/e2e/desktop_documents_e2e.sh /path/to/vorlane     (screenshots in $E2E_SHOTS)
 set -u
 E2E_NAME=desktop_documents_e2e
@@ -12,7 +12,14 @@ e2e_setup "$@"
 
 CANVAS="85 85 85"
 RED="238 0 22"
-STATE_DOCUMENT="$XDG_STATE_HOME/vorlane/artwork.png"
+LIBRARY="$XDG_DATA_HOME/vorlane/artworks"
+
+# The document of the artwork last worked on.
+open_document() {
+    local id
+    id=$(cat "$LIBRARY/.last" 2>/dev/null)
+    echo "$LIBRARY/$id.png"
+}
 
 # Window pixel at the centre of cell (COL, ROW) in the start view (zoom 7 from point (20, 15)).
 cell_x() { echo $((2 * (20 + 7 * $1) + 7)); }
@@ -41,7 +48,7 @@ wait_for_file() {
     fi
 }
 
-# opens_cleanly [FILE]: the document (the state folder's without FILE) opens with its exact
+# opens_cleanly [FILE]: the document (the library's last without FILE) opens with its exact
 # colours: --export of it succeeds and says nothing.
 opens_cleanly() {
     local status
@@ -75,12 +82,11 @@ if ! start_program; then
     finish
     exit 1
 fi
-check "the window's title names the document in the state folder" \
-    title_is "artwork.png - Vorlane Pixel Artwork"
+check "the window's title is the program's" title_is "Vorlane Pixel Artwork"
 
 no_document_before_a_change() {
-    if [ -e "$STATE_DOCUMENT" ]; then
-        say "    $STATE_DOCUMENT was written before anything changed"
+    if ls "$LIBRARY"/*.png >/dev/null 2>&1; then
+        say "    $(ls "$LIBRARY"/*.png) was written before anything changed"
         return 1
     fi
 }
@@ -89,12 +95,12 @@ check "nothing is written before the artwork changes" no_document_before_a_chang
 saved_while_painting() {
     tap_cell 5 5
     wait_for_pixel "$(cell_x 5)" "$(cell_y 5)" "$RED" 5 painted-5-5 || return 1
-    wait_for_file "$STATE_DOCUMENT" 2 || return 1
+    wait_for_file "$(open_document)" 2 || return 1
     # Killed, not closed: the document was saved as it was painted, not at the end.
     kill_program
     opens_cleanly
 }
-check "a tap is saved in the state folder within a second, while the program runs" \
+check "a tap is saved in the library within a second, while the program runs" \
     saved_while_painting
 
 restored_after_kill() {
@@ -227,7 +233,7 @@ survives_kill_loop() {
     local round painter ok=0 before after changed=0
     for round in $(seq 1 12); do
         start_program || return 1
-        before=$(md5sum <"$STATE_DOCUMENT")
+        before=$(md5sum <"$(open_document)")
         # Each round strokes rows from a row of its own down, rubbing out in odd rounds and
         # painting in even ones, so that each changes the document however fast the strokes
         # came in the round before.
@@ -243,7 +249,7 @@ survives_kill_loop() {
         kill "$painter" 2>/dev/null
         wait "$painter" 2>/dev/null
         xdotool mouseup 1 2>/dev/null  # a stroke may have been cut off with the button down
-        after=$(md5sum <"$STATE_DOCUMENT")
+        after=$(md5sum <"$(open_document)")
         [ "$before" != "$after" ] && changed=$((changed + 1))
         if ! opens_cleanly; then
             say "    after round $round the document does not open"
@@ -263,7 +269,7 @@ no_leftovers() {
     start_program || return 1
     close_window && expect_exit 5 0 || return 1
     local left
-    left=$(find "$XDG_STATE_HOME/vorlane" -name '.artwork.png.*' | wc -l)
+    left=$(find "$LIBRARY" -name '.*.tmp' | wc -l)
     if [ "$left" -ne 0 ]; then
         say "    $left temporary files remain beside the document"
         return 1
@@ -271,18 +277,19 @@ no_leftovers() {
 }
 check "temporary files of killed writers are gone after the next start" no_leftovers
 
-# --- A read-only state folder ---------------------------------------------------------------
+# --- A read-only library folder -------------------------------------------------------------
 
 read_only_folder() {
-    local folder="$XDG_STATE_HOME/vorlane" before lines
-    before=$(md5sum <"$STATE_DOCUMENT")
+    local folder="$LIBRARY" document before lines
+    document=$(open_document)
+    before=$(md5sum <"$document")
     chmod 555 "$folder"
     # The superuser writes anyway: then the program runs as nobody.
     RUN_AS=()
     if touch "$folder/probe" 2>/dev/null; then
         rm -f "$folder/probe"
-        chmod a+rx "$WORK" "$XDG_STATE_HOME"
-        chmod a+r "$STATE_DOCUMENT"
+        chmod a+rx "$WORK" "$XDG_DATA_HOME" "$XDG_DATA_HOME/vorlane"
+        chmod a+r "$folder"/* "$folder"/.last
         RUN_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
     start_program || return 1
@@ -308,16 +315,22 @@ read_only_folder() {
         sed 's/^/      /' "$WORK/program.err"
         return 1
     fi
-    grep -q "$folder/artwork.png" "$WORK/program.err" ||
+    grep -q "$document" "$WORK/program.err" ||
         { say "    the message does not name the document"; return 1; }
+    # The window asks before it closes with the change unsaved; Return answers "Beenden".
     close_window || return 1
+    sleep 1
+    kill -0 "$PROGRAM_PID" 2>/dev/null || { say "    it closed without asking"; return 1; }
+    grab && keep unsaved-question
+    xdotool windowfocus "$WINDOW" key Return
     # The artwork could not be saved: the program says so with its status.
     expect_exit 5 1 || return 1
     RUN_AS=()
     chmod 700 "$folder"
-    [ "$(md5sum <"$STATE_DOCUMENT")" = "$before" ] ||
+    [ "$(md5sum <"$document")" = "$before" ] ||
         { say "    the document changed"; return 1; }
 }
-check "a read-only state folder keeps the program painting and says so once" read_only_folder
+check "a read-only library keeps the program painting, says so once and asks before closing" \
+    read_only_folder
 
 finish

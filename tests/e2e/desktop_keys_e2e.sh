@@ -117,28 +117,36 @@ right_drag_on_artwork() {
 check "a right-button drag starting on the artwork moves it as far as the pointer" \
     right_drag_on_artwork
 
+# After "Ja" the open artwork is a new one of the library: Ctrl+S saves it there, Ctrl+E writes
+# its x8 copy into the pictures folder.
 save_and_export() {
     press ctrl+s
-    local deadline=$((SECONDS + 5))
-    while ! grep -q "saved the artwork in $DOCUMENT" "$WORK/program.err" &&
+    local deadline=$((SECONDS + 5)) saved exported size
+    while ! grep -q "saved the artwork in " "$WORK/program.err" && [ $SECONDS -lt "$deadline" ]; do
+        sleep 0.05
+    done
+    saved=$(sed -n 's/^vorlane: saved the artwork in //p' "$WORK/program.err" | tail -n 1)
+    case "$saved" in
+        "$XDG_DATA_HOME"/vorlane/artworks/*.png) ;;
+        *) say "    no word of a save into the library: $(cat "$WORK/program.err")"; return 1 ;;
+    esac
+    [ -s "$saved" ] || { say "    $saved is not there"; return 1; }
+    press ctrl+e
+    while ! grep -q "exported the artwork to " "$WORK/program.err" &&
         [ $SECONDS -lt "$deadline" ]; do
         sleep 0.05
     done
-    grep -q "saved the artwork in $DOCUMENT" "$WORK/program.err" ||
-        { say "    no word of the save: $(cat "$WORK/program.err")"; return 1; }
-    [ -s "$DOCUMENT" ] || { say "    $DOCUMENT is not there"; return 1; }
-    press ctrl+e
-    while [ ! -s "$WORK/keys-x8.png" ] && [ $SECONDS -lt "$deadline" ]; do
-        sleep 0.05
-    done
-    local size
-    size=$(od -An -tu1 -j16 -N8 "$WORK/keys-x8.png" 2>/dev/null |
+    exported=$(sed -n 's/^vorlane: exported the artwork to //p' "$WORK/program.err" | tail -n 1)
+    case "$exported" in
+        "$PICTURES"/vorlane-*-x8.png) ;;
+        *) say "    no word of an export to the pictures folder: $(cat "$WORK/program.err")"
+           return 1 ;;
+    esac
+    size=$(od -An -tu1 -j16 -N8 "$exported" 2>/dev/null |
         awk '{ print $3 * 256 + $4, $7 * 256 + $8 }')
     [ "$size" = "320 480" ] || { say "    the export is '$size', not 320 x 480"; return 1; }
-    grep -q "exported the artwork to $WORK/keys-x8.png" "$WORK/program.err" ||
-        { say "    no word of the export: $(cat "$WORK/program.err")"; return 1; }
 }
-check "Ctrl+S saves the document at once, Ctrl+E writes its x8 copy beside it" save_and_export
+check "Ctrl+S saves the open artwork at once, Ctrl+E writes its x8 copy" save_and_export
 
 ctrl_q_quits() {
     press ctrl+q

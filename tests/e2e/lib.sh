@@ -6,7 +6,7 @@
 SCREEN_W=800
 SCREEN_H=1000
 # The window's title: the document's name, then the program's.
-WINDOW_TITLE=" - Vorlane Pixel Artwork"
+WINDOW_TITLE="Vorlane Pixel Artwork"
 # Window pixels per point while the window has its default size.
 SCALE=2
 
@@ -94,7 +94,11 @@ e2e_setup() {
     WORK=$(mktemp -d "/tmp/$E2E_NAME.XXXXXX")
     # The program keeps its artworks in the data folder (and kept one in the state folder before):
     # scratch ones, never the user's.
-    export XDG_STATE_HOME="$WORK/state" XDG_DATA_HOME="$WORK/data"
+    export XDG_STATE_HOME="$WORK/state" XDG_DATA_HOME="$WORK/data" XDG_CONFIG_HOME="$WORK/config"
+    # Copies (Ctrl+E) go to the pictures folder that the user's folders file names.
+    PICTURES="$WORK/pictures"
+    mkdir -p "$XDG_CONFIG_HOME" "$PICTURES"
+    echo "XDG_PICTURES_DIR=\"$PICTURES\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
     SHOTS=${E2E_SHOTS:-/tmp/vorlane-e2e}
     mkdir -p "$SHOTS"
     rm -f "$SHOTS/$E2E_NAME"-*.png
