@@ -367,6 +367,11 @@ double Library::tick(double now, bool ending) {
         forgetDeleted();
     }
     double next = m_keeper ? m_keeper->tick(now, ending) : kNever;
+    if (m_moveIn) {
+        // The named file refused the write just now: the artwork is saved in the library at once.
+        takeIntoLibrary();
+        next = m_keeper->tick(now, ending);
+    }
     const bool idle = m_queue.poll(ending);
     if (idle) {
         for (const std::string& id : m_releaseWhenIdle) {

@@ -143,7 +143,9 @@ start_xvfb() {
 start_program() {
     ${RUN_AS[@]+"${RUN_AS[@]}"} "$VORLANE" "$@" >"$WORK/program.out" 2>"$WORK/program.err" &
     PROGRAM_PID=$!
-    WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --name "$WINDOW_TITLE\$" | head -n 1)
+    # This program's window, also while another one of it is open.
+    WINDOW=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$PROGRAM_PID" \
+        --name "$WINDOW_TITLE\$" | head -n 1)
     if [ -z "$WINDOW" ]; then
         say "    no window titled '$WINDOW_TITLE' appeared within 10 s"
         say "    program stderr: $(cat "$WORK/program.err")"
