@@ -161,7 +161,11 @@ void Library::showOpened(std::span<const ui::Color> cells) {
 }
 
 void Library::openId(const std::string& id) {
-    m_store.read(id, [this, id](library::Stored stored) {
+    const std::weak_ptr<int> alive = m_alive;
+    m_store.read(id, [this, id, alive](library::Stored stored) {
+        if (alive.expired()) {
+            return;
+        }
         if (!stored.error.empty() || !stored.bytes) {
             report(Notice::Kind::cannotRead,
                    texts::cannotRead(m_store.name() + "/" + id + ".png",
@@ -419,7 +423,14 @@ std::span<const ui::Color> Library::thumbnailCells(int position) {
     thumbnail.used = ++m_thumbnailUse;
     if (!thumbnail.requested) {
         thumbnail.requested = true;
-        m_store.read(id, [this, id](library::Stored stored) {
+        // A store that reads at once answers inside this call: the gallery gets the cells as the
+        // answer, and is told of a change only when they come later.
+        const auto answering = std::make_shared<bool>(true);
+        const std::weak_ptr<int> alive = m_alive;
+        m_store.read(id, [this, id, answering, alive](library::Stored stored) {
+            if (alive.expired()) {
+                return;  // the library has gone while the page read
+            }
             const auto found = m_thumbnails.find(id);
             if (found == m_thumbnails.end() || !stored.bytes) {
                 return;
@@ -427,9 +438,12 @@ std::span<const ui::Color> Library::thumbnailCells(int position) {
             document::Result result = document::decode(*stored.bytes);
             if (result.ok()) {
                 found->second.cells = std::move(result.cells);
-                listChanged();
+                if (!*answering) {
+                    listChanged();
+                }
             }
         });
+        *answering = false;
         evictThumbnails();
     }
     return m_thumbnails[id].cells;

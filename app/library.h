@@ -157,5 +157,7 @@ private:
     double m_now = 0;
     std::int64_t m_lastChangeTime = 0;
     bool m_outside = false;  // the open artwork is a file the user named
+    // Reads that answer later hold it weakly: an answer after the library has gone is dropped.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_moveIn = false;
 };
