@@ -9,6 +9,7 @@
 
 #include "app/library.h"
 #include "document/document.h"
+#include "screens/gallery/gallery_screen.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/test_program.h"
 
@@ -341,6 +342,27 @@ TEST_F(LibraryTest, AFailedSaveIsSaidOnceAndTriedAgainWithoutAChange) {
     EXPECT_EQ(store.cellsOf(library().openId()), cells());
     EXPECT_EQ(notices,
               (std::vector<Notice::Kind>{Notice::Kind::cannotSave, Notice::Kind::savedAgain}));
+}
+
+// A store that reads at once answers inside the gallery's request for a thumbnail: the gallery
+// gets the cells then and is not told of a change in the middle of placing its thumbnails.
+TEST_F(LibraryTest, TheGalleryShowsThumbnailsThatAStoreReadsAtOnce) {
+    for (int i = 0; i < 30; ++i) {
+        keep("k" + std::to_string(i), pattern(static_cast<float>(i) / 30), 100 + i);
+    }
+    library();
+    int changes = 0;
+    gallery::GalleryScreen screen(program.application, library());
+    screen.view();
+    library().setChangeHandler([&] { ++changes; });
+    const std::vector<int> shown = screen.visiblePositions();
+    ASSERT_FALSE(shown.empty());
+    for (const int position : shown) {
+        EXPECT_EQ(library().thumbnailCells(position).size(),
+                  static_cast<std::size_t>(artwork::kCells))
+            << "position " << position;
+    }
+    EXPECT_EQ(changes, 0);
 }
 
 }  // namespace
