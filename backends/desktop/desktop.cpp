@@ -11,9 +11,9 @@
 //  [x] Keys: each named as ui::Key names it, with Ctrl; held keys repeat (Host, app/keys).
 //  [x] Window size: the largest whole scale whose window fits the display's usable height.
 #include "backends/desktop/desktop.h"
-
 #include <SDL.h>
 #include <signal.h>
+#include "backends/desktop/lost_display.h"
 
 #include <algorithm>
 #include <array>
@@ -552,6 +552,7 @@ void Window::run(ui::Host& host, const render::Renderer& renderer) {
     // system, instead of staying resident while the window is open.
     malloc_trim(0);
 #endif
+    saveWhenTheDisplayIsLost(host);
     m_loop->run(host, renderer);
     host.flush();
 }

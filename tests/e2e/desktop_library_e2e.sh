@@ -196,4 +196,25 @@ replaced_named() {
 }
 check "a named document that another program replaced is never overwritten" replaced_named
 
+# --- The display goes away -----------------------------------------------------------------------
+
+saved_when_the_display_is_lost() {
+    start_program || return 1
+    paint 16 16 || return 1
+    # The X server ends at once, as when a remote session drops: no close box, no signal.
+    kill -9 "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null
+    local deadline=$((SECONDS + 5))
+    while kill -0 "$PROGRAM_PID" 2>/dev/null && [ $SECONDS -lt "$deadline" ]; do
+        sleep 0.05
+    done
+    kill -0 "$PROGRAM_PID" 2>/dev/null && { say "    the program runs on without its display"; return 1; }
+    wait "$PROGRAM_PID" 2>/dev/null
+    PROGRAM_PID=""
+    rm -f "/tmp/.X${DISPLAY#:}-lock" "/tmp/.X11-unix/X${DISPLAY#:}"
+    start_xvfb >/dev/null
+    [ -n "$(library_with_red 16 16)" ] || { say "    the tap just before is lost"; return 1; }
+}
+check "a tap just before the display connection breaks is saved" saved_when_the_display_is_lost
+
 finish
