@@ -251,10 +251,13 @@ survives_kill_loop() {
         xdotool mouseup 1 2>/dev/null  # a stroke may have been cut off with the button down
         after=$(md5sum <"$(open_document)")
         [ "$before" != "$after" ] && changed=$((changed + 1))
-        if ! opens_cleanly; then
-            say "    after round $round the document does not open"
-            ok=1
-        fi
+        local document
+        for document in "$LIBRARY"/*.png; do
+            if ! opens_cleanly "$document"; then
+                say "    after round $round $document does not open"
+                ok=1
+            fi
+        done
     done
     if [ "$changed" -lt 6 ]; then
         say "    the document changed in only $changed of 12 rounds: too few saves to judge"
@@ -262,7 +265,7 @@ survives_kill_loop() {
     fi
     return $ok
 }
-check "kill -9 while painting and saving, 12 times, never leaves a broken document" \
+check "kill -9 while painting and saving, 12 times, never leaves a broken artwork" \
     survives_kill_loop
 
 no_leftovers() {
