@@ -1,5 +1,6 @@
 #include "backends/desktop/library_migration.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +64,12 @@ MovedDocument moveDocumentIntoLibrary(const std::string& path, LibraryFolder& li
     //    artwork last opened.
     // 3. Only then remove it and flush its folder: at worst a kill leaves it in both places,
     //    never in neither.
+    // No document there, also when a part of its path is no folder (a state folder that is a
+    // file): nothing to move, nothing to say.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        return {};
+    }
     const ReadResult document = readDocumentFile(path);
     if (!document.error.empty()) {
         return left(path, document.error);

@@ -159,6 +159,22 @@ TEST(LibraryMigrationTest, WhatCannotMoveStaysWhereItIs) {
     }
 }
 
+// No document, also where the state folder is a file: nothing moves and nothing is said.
+TEST(LibraryMigrationTest, WithoutADocumentNothingIsSaid) {
+    for (const bool stateIsAFile : {false, true}) {
+        SCOPED_TRACE(stateIsAFile ? "the state folder is a file" : "no document");
+        Places places;
+        if (stateIsAFile) {
+            std::filesystem::create_directories(places.scratch.file("state"));
+            std::ofstream(places.scratch.file("state/vorlane")) << "a file";
+        }
+        LibraryFolder library(places.folder);
+        const MovedDocument moved = desktop::moveDocumentIntoLibrary(places.state, library);
+        EXPECT_EQ(moved.outcome, Outcome::none);
+        EXPECT_EQ(moved.message, "");
+    }
+}
+
 TEST(LibraryMigrationTest, TheStateFolderIsWhereXdgStateHomeSays) {
     Places places;
     const char* saved = std::getenv("XDG_STATE_HOME");
