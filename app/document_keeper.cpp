@@ -78,7 +78,8 @@ double DocumentKeeper::tick(double now, bool ending) {
     // 2. While a write runs, wait for its outcome (at the end, until it is there).
     // 3. Nothing unsaved: nothing to do until the next change. Only what the last failed write
     //    held: try again kRetry after it (at the end at once).
-    // 4. Write once the changes have been quiet for kQuiet, or kLongest after the first one.
+    // 4. Write once the changes have been quiet for kQuiet, or kLongest after the first one (or
+    //    at once when told to and no step is under way).
     m_now = now;
     noticeChanges(now);
     if (m_writing && !collectOutcome(ending)) {
@@ -96,7 +97,9 @@ double DocumentKeeper::tick(double now, bool ending) {
         return now + kPoll;
     }
     const double due =
-        std::min(m_lastChange + kQuiet, m_firstUnsaved.value_or(m_lastChange) + kLongest);
+        m_finishedStepsAtOnce && !m_artwork.isStepUnderWay()
+            ? now
+            : std::min(m_lastChange + kQuiet, m_firstUnsaved.value_or(m_lastChange) + kLongest);
     if (!ending && now < due) {
         return due;
     }

@@ -76,7 +76,8 @@ struct Notice {
 // the run loop's chore (see ui::Host::setChore), never while a touch is handled.
 //   1. A change to the cells (stroke, fill, undo, "Ja", open) is seen at the next tick.
 //   2. The save waits for a quiet moment, kQuiet, but never longer than kLongest after the first
-//      unsaved change, so that painting without a pause is saved too.
+//      unsaved change, so that painting without a pause is saved too. Where told, a finished
+//      step (the finger lifted) is saved at once instead: a page may be gone a moment later.
 //   3. The store writes while painting goes on; its outcome is read at a later tick.
 //   4. A failed write is reported once; saving is tried again kRetry after it (a disk that was
 //      full may have room again), after the next change, and at the end.
@@ -115,6 +116,10 @@ public:
     // seen now.
     void treatAsUnsaved(double now);
 
+    // From now on a change is saved at the next tick once no step is under way, without waiting
+    // for kQuiet; while a finger paints, kQuiet and kLongest hold as before.
+    void saveFinishedStepsAtOnce() { m_finishedStepsAtOnce = true; }
+
     // True when the artwork on screen is what the store holds (or would, once the write in
     // flight ends well).
     bool isSaved() const;
@@ -141,6 +146,7 @@ private:
     double m_now = 0;                      // the time of the last tick
     std::optional<double> m_firstUnsaved;  // when the oldest change not yet written was seen
     double m_lastChange = 0;
+    bool m_finishedStepsAtOnce = false;
 };
 
 // The short line a notice shows on the program's screen.

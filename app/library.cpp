@@ -110,12 +110,16 @@ std::unique_ptr<DocumentKeeper> Library::makeKeeper(const std::string& id) {
             return m_store.writeCopy(id, png, error);
         },
     };
-    return std::make_unique<DocumentKeeper>(m_artwork, std::move(store),
-                                            [this](const Notice& notice) {
-                                                if (m_hooks.report) {
-                                                    m_hooks.report(notice);
-                                                }
-                                            });
+    auto keeper =
+        std::make_unique<DocumentKeeper>(m_artwork, std::move(store), [this](const Notice& notice) {
+            if (m_hooks.report) {
+                m_hooks.report(notice);
+            }
+        });
+    if (m_finishedStepsAtOnce) {
+        keeper->saveFinishedStepsAtOnce();
+    }
+    return keeper;
 }
 
 void Library::closeOpenArtwork(bool keepClaim) {
@@ -392,6 +396,13 @@ double Library::tick(double now, bool ending) {
 
 bool Library::saveNow() {
     return m_keeper && m_keeper->saveNow();
+}
+
+void Library::saveFinishedStepsAtOnce() {
+    m_finishedStepsAtOnce = true;
+    if (m_keeper) {
+        m_keeper->saveFinishedStepsAtOnce();
+    }
 }
 
 bool Library::isSaved() const {

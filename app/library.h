@@ -75,6 +75,9 @@ public:
     void moveIntoLibrary() { m_moveIn = true; }
     // Writes the open artwork now and waits as far as the store can; true when it is saved.
     bool saveNow();
+    // From now on each finished step is saved at the next tick, not after a quiet moment (the
+    // page, which may be gone a moment after the finger lifts).
+    void saveFinishedStepsAtOnce();
     bool isSaved() const;
 
     const std::string& openId() const { return m_openId; }
@@ -154,6 +157,7 @@ private:
     std::map<std::string, Thumbnail> m_thumbnails;
     std::uint64_t m_thumbnailUse = 0;
     bool m_readable = true;
+    bool m_finishedStepsAtOnce = false;
     double m_now = 0;
     std::int64_t m_lastChangeTime = 0;
     bool m_outside = false;  // the open artwork is a file the user named

@@ -76,6 +76,8 @@ public:
 
     // Ends the step under way: the step listeners learn what it changed, if anything.
     void commit();
+    // Whether a step has changed cells and is not committed yet (a finger is still painting).
+    bool isStepUnderWay() const { return m_stepSize > 0; }
     // Replaces every cell as one undoable step of its own (a new or an opened artwork): the
     // snapshot first, then the colours, then the commit. Throws std::invalid_argument for
     // anything but kCells colours, changing nothing.
