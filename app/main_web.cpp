@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,16 +10,19 @@
 
 #include "app/document_keeper.h"
 #include "app/keys.h"
+#include "app/library.h"
 #include "app/program.h"
-#include "backends/web/documents.h"
+#include "backends/web/library_store.h"
+#include "backends/web/page.h"
 #include "backends/web/page_clock.h"
 #include "backends/web/web.h"
+#include "document/document.h"
 #include "platform/application.h"
 #include "platform/host.h"
 #include "texts/texts.h"
 
-// The program in a browser page: the pictures and fonts come packed with the page, the artwork
-// is kept in the page's storage, and the page calls the program back for every event and frame.
+// The program in a browser page: the pictures and fonts come packed with the page, the artworks
+// are kept in the page's storage, and the page calls the program back for every event and frame.
 
 namespace {
 
@@ -29,7 +34,7 @@ const char* const kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
 std::string_view pageNote(const Notice& notice) {
     switch (notice.kind) {
         case Notice::Kind::cannotRead:
-            return texts::kNoteCannotRead;
+            return texts::kNoteCannotReadArtwork;
         case Notice::Kind::cannotOpen:
             return texts::kNoteCannotOpen;
         case Notice::Kind::openedAsPixels:
@@ -38,56 +43,82 @@ std::string_view pageNote(const Notice& notice) {
             return texts::kNoteCannotSave;
         case Notice::Kind::savedAgain:
             return texts::kNoteSavedAgain;
+        case Notice::Kind::openedCopy:
+            return texts::kNoteOpenedCopy;
+        case Notice::Kind::imported:
+            return texts::kNoteImported;
+        case Notice::Kind::cannotList:
+            return texts::kNoteCannotList;
         case Notice::Kind::exported:
         case Notice::Kind::cannotExport:
-        case Notice::Kind::openedCopy:
-        case Notice::Kind::imported:
-        case Notice::Kind::cannotList:
         case Notice::Kind::movedIntoLibrary:
             return {};
     }
     return {};
 }
 
-// The artwork kept in the browser's storage, shown before the first frame and saved as it
-// changes; the page's buttons share, download and open it.
-//   1. Show what the page read from its storage. If the storage cannot be read, nothing is saved
-//      (a write could replace an artwork that is still there). A record that cannot be opened is
-//      kept under another name and a new artwork begins.
-//   2. Save from the host's chore; offer the page's buttons.
-void keepInBrowser(artwork::Artwork& artwork, ui::Host& host) {
-    DocumentStore store{
-        std::string(texts::kBrowserDocument),
-        [] {
-            web::StoredDocument stored = web::storedDocument();
-            return DocumentStore::Stored{std::move(stored.bytes), std::move(stored.error)};
-        },
-        [](std::vector<std::uint8_t> bytes) { web::storeDocument(bytes); },
-        [] { return web::storeOutcome(); },
-        [] {},  // a page cannot wait: the outcome is read at a later tick
-        nullptr,
-    };
-    auto* keeper = new DocumentKeeper(artwork, std::move(store), [](const Notice& notice) {
-        std::fputs(texts::line(notice.line).c_str(), stdout);
-        const std::string_view note = pageNote(notice);
-        if (!note.empty()) {
-            web::showNote(std::string(note));
-        }
-    });
-    const DocumentKeeper::Restored restored = keeper->restore();
-    if (restored == DocumentKeeper::Restored::unopenable) {
-        web::setStoredDocumentAside();
-        web::showNote(std::string(texts::kNoteSetAside));
+// Tells the user a line: the console gets it as the desktop prints it, the page its line in
+// the program's language (the screen's notice is the library's). A picture of a ZIP file that
+// became an artwork is told once for the whole file, by the page.
+void reportOnPage(const Notice& notice, bool fromArchive) {
+    std::fputs(texts::line(notice.line).c_str(), stdout);
+    const std::string_view note = pageNote(notice);
+    if (!note.empty() && !(fromArchive && notice.kind == Notice::Kind::imported)) {
+        web::showNote(std::string(note));
     }
-    if (restored != DocumentKeeper::Restored::unreadable) {
-        host.setChore([keeper](double now, bool ending) { return keeper->tick(now, ending); });
+}
+
+// The artwork the page kept before it had a library becomes the library's newest artwork and
+// the one that opens, if this program can open it; one that it cannot open is set aside as
+// before, and the library opens as it is.
+void takeInEarlierDocument(web::LibraryStore& store) {
+    const std::optional<std::vector<std::uint8_t>> earlier = store.earlierDocument();
+    if (!earlier) {
+        return;
     }
+    const document::Result opened = document::decode(*earlier);
+    if (opened.ok()) {
+        store.takeInEarlierDocument();
+        return;
+    }
+    std::fputs(texts::line(texts::cannotOpen(texts::kBrowserDocument, opened.error)).c_str(),
+               stdout);
+    store.setEarlierDocumentAside();
+    web::showNote(std::string(texts::kNoteSetAside));
+}
+
+// The library in the browser's storage, its open artwork shown before the first frame and kept
+// as it changes; the page's buttons show the gallery, share, download and open pictures.
+//   1. Take in the artwork the page kept before it had a library, or set it aside.
+//   2. Start the library over the page's store: the open artwork is the one the page read.
+//      If the storage cannot be read, a new artwork begins, kept under a new id, so that no
+//      write can replace an artwork that is still there.
+//   3. Save each finished step at once: the chore runs as the finger lifts, and the page may
+//      be gone a moment later.
+//   4. Offer the page's buttons; an opened picture (or each of a ZIP file) is a new artwork.
+void keepInBrowser(Program& program, ui::Host& host) {
+    auto store = std::make_unique<web::LibraryStore>();
+    takeInEarlierDocument(*store);
+    // Whether the picture being opened comes from a ZIP file; the page asks after main has
+    // returned, so this lives as long as the page.
+    static bool fromArchive = false;
+    Library& library = useLibrary(
+        program, host, std::move(store),
+        [](const Notice& notice) { reportOnPage(notice, fromArchive); },
+        [] { web::shareArtwork(); });
+    library.saveFinishedStepsAtOnce();
+    Program* const p = &program;
     web::offerPageActions({
-        [&artwork](int scale) { return documentPng(artwork, scale); },
-        [keeper, &host](std::span<const std::uint8_t> bytes, const std::string& name) {
-            keeper->open(bytes, name);
+        [p](int scale) { return documentPng(*p->artwork, scale); },
+        [p] { return p->library->openId(); },
+        [p, &host](std::span<const std::uint8_t> bytes, const std::string& name, bool archived) {
+            fromArchive = archived;
+            const bool opened = p->library->importPicture(bytes, name);
+            fromArchive = false;
             host.setNeedsDisplay();  // no input marked the screen changed
+            return opened;
         },
+        [p] { showGallery(*p, true); },
     });
 }
 }  // namespace
@@ -106,9 +137,9 @@ int main() {
     // The browser keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E.
     connectInput(*host, *launch->program->screen, {});
     web::prepare(*host, *clock, kRegularFont, kBoldFont);
-    // The page has been reading its storage meanwhile; the first frame shows what it holds.
-    web::whenStoredDocumentRead([launch, host] {
-        keepInBrowser(*launch->program->artwork, *host);
+    // The page has been reading its library meanwhile; the first frame shows its artwork.
+    web::whenLibraryRead([launch, host] {
+        keepInBrowser(*launch->program, *host);
         web::start();
     });
     return 0;

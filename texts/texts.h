@@ -66,6 +66,10 @@ inline constexpr std::string_view kMenuButton = "⋯";
 inline constexpr std::string_view kShare = "Teilen";
 inline constexpr std::string_view kDownload = "Herunterladen";
 inline constexpr std::string_view kOpen = "Öffnen";
+// Shows the gallery of every artwork kept.
+inline constexpr std::string_view kGallery = "Bilder";
+// Downloads one ZIP file of every artwork kept.
+inline constexpr std::string_view kSaveAll = "Alle sichern";
 // The shared file's title.
 inline constexpr std::string_view kShareTitle = "Pixel Artwork";
 
@@ -76,8 +80,8 @@ inline constexpr std::string_view kFileTooLargeAfter =
     "“ ist zu groß für ein Bild. Das Bild bleibt, wie es ist.";
 inline constexpr std::string_view kFileUnreadableAfter =
     "“ ließ sich nicht lesen. Das Bild bleibt, wie es ist.";
-inline constexpr std::string_view kNoteCannotRead =
-    "Der Speicher des Browsers lässt sich nicht lesen: Das Bild wird nicht gespeichert.";
+inline constexpr std::string_view kNoteCannotReadArtwork =
+    "Das Bild lässt sich gerade nicht lesen.";
 inline constexpr std::string_view kNoteCannotOpen =
     "Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.";
 inline constexpr std::string_view kNoteOpenedAsPixels = "Geöffnet, so wie die Pixel es zeigen.";
@@ -91,6 +95,14 @@ inline constexpr std::string_view kNoteImported =
     "Als neues Bild geöffnet. Die Datei bleibt, wie sie ist.";
 inline constexpr std::string_view kNoteCannotList =
     "Die Bilder lassen sich gerade nicht lesen. Ein neues Bild beginnt.";
+inline constexpr std::string_view kNoteCannotSaveAll =
+    "Die Bilder lassen sich gerade nicht lesen. Es wurde nichts gesichert.";
+// A ZIP file opened: its name goes between kFileNameBefore and the piece after it, then the
+// number of pictures that became artworks, and of files left out (too large, damaged, no PNG).
+inline constexpr std::string_view kArchiveOpenedAfter = "“ – geöffnete Bilder: ";
+inline constexpr std::string_view kArchiveSkipped = ", übersprungen: ";
+inline constexpr std::string_view kArchiveTooManyAfter =
+    "“ enthält mehr als 10.000 Dateien und wird nicht geöffnet. Die Bilder bleiben, wie sie sind.";
 
 // The short notices over the top of the program's screen, a line each.
 inline constexpr std::string_view kShortCannotRead = "Bild nicht lesbar";
@@ -133,6 +145,16 @@ inline constexpr std::string_view kStorageHeld = "another page holds the storage
 inline constexpr std::string_view kStorageSilent = "the storage did not answer";
 inline constexpr std::string_view kWriteCutOff = "the write was cut off";
 inline constexpr std::string_view kUnknownReason = "unknown";
+// How the lines name what the browser keeps, and why a stored artwork cannot be read or kept.
+inline constexpr std::string_view kBrowserLibrary = "the browser's library";
+inline constexpr std::string_view kNoDocumentInRecord = "the stored record holds no document";
+inline constexpr std::string_view kConsoleCannotDelete = "vorlane: cannot delete the artwork ";
+inline constexpr std::string_view kConsoleCannotKeepLast =
+    "vorlane: cannot keep which artwork was open last: ";
+inline constexpr std::string_view kConsoleCannotMoveIn =
+    "vorlane: cannot move the artwork kept before into the library: ";
+inline constexpr std::string_view kConsoleSkippedRecords =
+    "vorlane: records of the library that are no artwork's entry were left out: ";
 
 // --- The program's lines (English): stderr on the desktop, the console in the browser ------------
 

@@ -112,6 +112,16 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Calls handler(loop) as the page goes (a reload, a closed tab, another address), then the
+  // page's own Module.onPageHide, which may let go of what the program no longer writes.
+  vorlane_listen_page_hide__deps: ['$getWasmTableEntry'],
+  vorlane_listen_page_hide: function(handler, loop) {
+    window.addEventListener('pagehide', () => {
+      {{{ makeDynCall('vi', 'handler') }}}(loop);
+      if (Module['onPageHide']) Module['onPageHide']();
+    });
+  },
+
   // The canvas's top left corner in the window, in CSS pixels.
   vorlane_canvas_origin: function(left, top) {
     const rect = Module['canvas'].getBoundingClientRect();

@@ -18,10 +18,12 @@ target_include_directories(vorlane_render SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web
 target_include_directories(vorlane_png SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/web-include)
 
 # The browser backend links the platform and the renderer, never the program.
-add_library(vorlane_web STATIC backends/web/web.cpp backends/web/documents.cpp)
+add_library(vorlane_web STATIC backends/web/web.cpp backends/web/page.cpp
+                               backends/web/library_store.cpp)
 vorlane_include_folder(WEB_INCLUDE backends/web)
 target_include_directories(vorlane_web PUBLIC ${WEB_INCLUDE})
-target_link_libraries(vorlane_web PUBLIC vorlane_platform vorlane_render)
+target_link_libraries(vorlane_web PUBLIC vorlane_platform vorlane_render vorlane_library_store
+                                  PRIVATE vorlane_texts)
 
 add_executable(vorlane app/main_web.cpp)
 target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web vorlane_texts)
@@ -50,7 +52,8 @@ foreach(target vorlane_png vorlane_platform vorlane_render vorlane_artwork vorla
 endforeach()
 
 set(VORLANE_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/backends/web/library_vorlane.js)
-set(VORLANE_WEB_JS_DOCUMENTS ${CMAKE_SOURCE_DIR}/backends/web/library_documents.js)
+set(VORLANE_WEB_JS_PAGE ${CMAKE_SOURCE_DIR}/backends/web/library_page.js)
+set(VORLANE_WEB_JS_STORE ${CMAKE_SOURCE_DIR}/backends/web/library_store.js)
 file(GLOB VORLANE_WEB_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.png)
 find_program(VORLANE_NODE node REQUIRED)
 
@@ -118,15 +121,17 @@ target_link_options(vorlane PRIVATE
   # The page's side of the backend, and what of the program its buttons call.
   # (SHELL: keeps each --js-library with its file: CMake drops repeated options.)
   "SHELL:--js-library ${VORLANE_WEB_JS_LIBRARY}"
-  "SHELL:--js-library ${VORLANE_WEB_JS_DOCUMENTS}"
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_vorlane_page_png,_vorlane_page_png_length,_vorlane_page_open"
+  "SHELL:--js-library ${VORLANE_WEB_JS_PAGE}"
+  "SHELL:--js-library ${VORLANE_WEB_JS_STORE}"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_vorlane_page_png,_vorlane_page_png_length,_vorlane_page_open_id,_vorlane_page_open,_vorlane_page_gallery"
   "SHELL:--preload-file ${VORLANE_WEB_PICTURES_DIR}@/resources"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts/fonts@/fonts")
 # The packed files and the page's side are taken in at link time: relink when one changes.
 set_property(TARGET vorlane APPEND PROPERTY LINK_DEPENDS ${VORLANE_WEB_PICTURES}
                                                           ${VORLANE_WEB_FONTS}
                                                           ${VORLANE_WEB_JS_LIBRARY}
-                                                          ${VORLANE_WEB_JS_DOCUMENTS})
+                                                          ${VORLANE_WEB_JS_PAGE}
+                                                          ${VORLANE_WEB_JS_STORE})
 add_dependencies(vorlane vorlane_web_fonts vorlane_web_pictures)
 
 # The page around the program.

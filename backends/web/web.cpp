@@ -12,8 +12,10 @@
 //      frame put for a moment.
 //  [x] Screen kept on: a screen wake lock where the browser has one.
 //  [x] The alert's fonts, in the packed files loaded before the first frame.
-//  [x] The host's chore: woken up when it is due, and flushed when the page is hidden (a
-//      phone's browser may drop a hidden page at any time).
+//  [x] The host's chore: woken up when it is due, run at once when the last finger or the mouse
+//      button lifts (so that a step is kept even if the page is gone a moment later), and
+//      flushed when the page is hidden or goes (a phone's browser may drop a hidden page at any
+//      time).
 //  [x] Keys: every key pressed on the page but in its controls, named as ui::Key names it; the
 //      browser keeps the keys the program does not take.
 // The page's side of these is in library_vorlane.js.
@@ -61,6 +63,8 @@ void vorlane_show_animating(bool animating);
 // takes the key from the browser.
 void vorlane_listen_keys(int (*handler)(void* loop, int ctrl, int repeated), void* loop, char* name,
                          int capacity);
+// Calls handler(loop) as the page goes (pagehide).
+void vorlane_listen_page_hide(void (*handler)(void* loop), void* loop);
 // The canvas's top left corner in the window, in CSS pixels.
 void vorlane_canvas_origin(double* left, double* top);
 // The size the page's style gives the canvas, in CSS pixels, and the device pixel ratio.
@@ -101,9 +105,11 @@ private:
     static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* loop);
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* loop);
     static void onChoreDue(void* loop);
+    static void onPageHide(void* loop);
 
     void frame();
     void choreDue();
+    void choreAfterLift();
     void wakeChoreIn(double seconds);
     void draw(const ui::Damage& damage);
     void layout();
@@ -160,6 +166,7 @@ void WebLoop::start() {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onResize);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onBlur);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &onVisibility);
+    vorlane_listen_page_hide(&onPageHide, this);
     layout();  // again: the window may have changed while the storage was read, unheard
     frame();   // the first frame at once, not a display refresh later
 }
@@ -250,6 +257,17 @@ void WebLoop::choreDue() {
     }
 }
 
+void WebLoop::choreAfterLift() {
+    // A lifted finger or mouse button ends a step: the chore sees it in this very task, as the
+    // page may be gone a moment later (a reload, a closed tab, a crash).
+    if (m_host.application().touchCount() > 0 || isDragging()) {
+        return;
+    }
+    const ui::Host::Frame next = m_host.tick();
+    wakeChoreIn(next.wakeIn);
+    requestFrame();
+}
+
 void WebLoop::layout() {
     // The page's style fits the canvas into the window, aspect kept. Trimmed to whole device
     // pixels, that size is the canvas's and the frame's: drawn at any scale, it is shown pixel
@@ -302,9 +320,11 @@ void WebLoop::handleTouches(int type, int count) {
             break;
         case TouchPhase::end:
             m_host.fingersUp(changedFingers);
+            choreAfterLift();
             break;
         case TouchPhase::cancel:
             m_host.fingersCancel(changedFingers);
+            choreAfterLift();
             break;
     }
     requestFrame();
@@ -356,6 +376,7 @@ void WebLoop::handleMouse(int type, const EmscriptenMouseEvent& mouse) {
     if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         if (mouse.button == 0) {
             m_host.mouseButton(MouseButton::left, false, point);
+            choreAfterLift();
         } else if (mouse.button == 2) {
             m_host.mouseButton(MouseButton::right, false, point);
         }
@@ -363,6 +384,7 @@ void WebLoop::handleMouse(int type, const EmscriptenMouseEvent& mouse) {
         // A button released outside the window sent no mouseup; the held buttons tell.
         if (m_host.isMouseDown(MouseButton::left) && (mouse.buttons & 1) == 0) {
             m_host.mouseButton(MouseButton::left, false, point);
+            choreAfterLift();
         }
         if (m_host.isMouseDown(MouseButton::right) && (mouse.buttons & 2) == 0) {
             m_host.mouseButton(MouseButton::right, false, point);
@@ -423,6 +445,11 @@ EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* event,
         static_cast<WebLoop*>(loop)->m_host.flush();
     }
     return EM_FALSE;
+}
+
+void WebLoop::onPageHide(void* loop) {
+    // The page goes: what waits is done now (a reload, a closed tab may not say it is hidden).
+    static_cast<WebLoop*>(loop)->m_host.flush();
 }
 
 // The one loop of the page, for calls from the page that are not input.
