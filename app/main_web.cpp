@@ -58,12 +58,12 @@ std::string_view pageNote(const Notice& notice) {
 }
 
 // Tells the user a line: the console gets it as the desktop prints it, the page its line in
-// the program's language (the screen's notice is the library's). A picture of a ZIP file that
-// became an artwork is told once for the whole file, by the page.
+// the program's language (the screen's notice is the library's). What became of the pictures of
+// a ZIP file is told once for the whole file, by the page.
 void reportOnPage(const Notice& notice, bool fromArchive) {
     std::fputs(texts::line(notice.line).c_str(), stdout);
     const std::string_view note = pageNote(notice);
-    if (!note.empty() && !(fromArchive && notice.kind == Notice::Kind::imported)) {
+    if (!note.empty() && !fromArchive) {
         web::showNote(std::string(note));
     }
 }

@@ -1,12 +1,15 @@
-// The artwork kept in the browser: restored after a reload, downloaded and shared as an enlarged
-// PNG, opened with the file chooser or dropped on the page, set aside when the stored record is
-// broken, and painting that goes on when the storage refuses to keep it.
+// The artwork in the browser: restored after a reload, downloaded and shared as an enlarged PNG,
+// a picture opened with the file chooser or dropped on the page as a new artwork, and painting
+// that goes on when the storage refuses to keep it. The library behind it: library.test.mjs.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { App, COLOR, ITEM, VIEWPORTS, cellCenter, testSession } from './support.mjs';
+import {
+  App, COLOR, ITEM, VIEWPORTS, cellCenter, documentCells, noteText, storedLibrary, testSession,
+  waitUntil,
+} from './support.mjs';
 import { parsePng, writePng } from './png.mjs';
 
 const session = testSession();
@@ -15,63 +18,39 @@ const { withApp } = session;
 const SAVED_NOTE = 'Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern ' +
   'wird alle paar Sekunden wieder versucht.';
 const CANNOT_OPEN_NOTE = 'Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.';
-const SET_ASIDE_NOTE = 'Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein ' +
-  'neues Bild beginnt.';
+const IMPORTED_NOTE = 'Als neues Bild geöffnet. Die Datei bleibt, wie sie ist.';
 
-async function waitUntil(condition, what, timeout = 10000) {
-  const end = Date.now() + timeout;
-  while (!(await condition())) {
-    if (Date.now() > end) throw new Error(`timed out waiting until ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
+// The one artwork stored, once there is exactly one.
+async function onlyArtwork(page) {
+  const { artworks } = await storedLibrary(page);
+  return artworks.size === 1 ? [...artworks.values()][0] : null;
+}
+
+// A picture another program made, `scale` pixels a cell: each [column, row, rgba] cell
+// coloured, the rest transparent.
+function picture(cells, scale = 1) {
+  const width = 40 * scale;
+  const rgba = new Uint8Array(width * 60 * scale * 4);
+  for (const [column, row, color] of cells) {
+    for (let y = row * scale; y < (row + 1) * scale; ++y) {
+      for (let x = column * scale; x < (column + 1) * scale; ++x) rgba.set(color, (y * width + x) * 4);
+    }
   }
-}
-
-// The stored records by key, each as its length (or null when there is none).
-function storedLengths(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const request = indexedDB.open('vorlane', 1);
-    request.onupgradeneeded = () => request.result.createObjectStore('documents');
-    request.onerror = () => reject(request.error);
-    request.onsuccess = () => {
-      const db = request.result;
-      const store = db.transaction('documents').objectStore('documents');
-      const lengths = {};
-      for (const key of ['artwork', 'artwork-unreadable']) {
-        const get = store.get(key);
-        get.onsuccess = () => { lengths[key] = get.result ? get.result.length : null; };
-      }
-      store.transaction.oncomplete = () => {
-        db.close();
-        resolve(lengths);
-      };
-    };
-  }));
-}
-
-const isSaved = async (app) => (await storedLengths(app.page)).artwork !== null;
-
-async function noteText(page) {
-  return page.evaluate(() => {
-    const note = document.getElementById('note');
-    return note.hidden ? null : note.textContent;
-  });
-}
-
-// A picture another program made: 40 x 60 pixels, one blue pixel at (column, row), the rest
-// transparent.
-function bluePicture(column, row) {
-  const rgba = new Uint8Array(40 * 60 * 4);
-  rgba.set([0, 0, 255, 255], (row * 40 + column) * 4);
-  return writePng(40, 60, rgba);
+  return writePng(width, 60 * scale, rgba);
 }
 const BLUE = [0, 0, 255, 255];
+const GREEN = [0, 255, 0, 255];
+const CLEAR = [0, 0, 0, 0];
 
+// Opens a file with Öffnen and waits until the page has said what became of it.
 async function openWithChooser(app, name, buffer) {
+  await app.page.evaluate(() => { document.getElementById('note').hidden = true; });
   const [chooser] = await Promise.all([
     app.page.waitForEvent('filechooser'),
     app.page.click('#documents button[data-action="open"]'),
   ]);
   await chooser.setFiles({ name, mimeType: 'image/png', buffer });
+  await waitUntil(async () => (await noteText(app.page)) !== null, 'the page tells the outcome');
   await app.settle();
 }
 
@@ -87,7 +66,7 @@ async function downloaded(app, action) {
 test('a painted artwork is there again after a reload', () => withApp(VIEWPORTS.phone,
   async (app) => {
     await app.stroke(cellCenter(3, 5), cellCenter(9, 5));
-    await waitUntil(() => isSaved(app), 'the artwork is saved');
+    await waitUntil(async () => (await onlyArtwork(app.page)) !== null, 'the artwork is saved');
     await app.reload();
     const colors = await app.cellColors([[3, 5], [6, 5], [9, 5], [10, 5], [3, 6]]);
     assert.deepEqual(Object.values(colors), [COLOR.startColor, COLOR.startColor,
@@ -113,35 +92,57 @@ describe('the artwork leaves the page as a 320 x 480 PNG', () => {
   }
 });
 
-test('Öffnen loads a PNG as the artwork, in one step undo takes back', () => withApp(
-  VIEWPORTS.phone, async (app) => {
-    await app.tap(cellCenter(0, 0));
-    await openWithChooser(app, 'blue.png', bluePicture(5, 7));
-    let colors = await app.cellColors([[5, 7], [0, 0], [6, 7]]);
-    assert.deepEqual(Object.values(colors), [BLUE, COLOR.emptyCell, COLOR.emptyCell]);
-    assert.equal(await noteText(app.page), null);
-    // Kept like any change.
-    await waitUntil(async () => (await storedLengths(app.page)).artwork > 0, 'it is saved');
+test('Öffnen makes a foreign picture a new artwork and leaves the one before whole; undo takes '
+  + 'the new one back', () => withApp(VIEWPORTS.phone, async (app) => {
+  await app.stroke(cellCenter(2, 40), cellCenter(6, 40));
+  await waitUntil(async () => (await onlyArtwork(app.page)) !== null, 'the artwork is saved');
+  const before = await storedLibrary(app.page);
+  const [earlierId] = before.artworks.keys();
 
-    await app.tapItem(ITEM.undo);
-    colors = await app.cellColors([[5, 7], [0, 0]]);
-    assert.deepEqual(Object.values(colors), [COLOR.emptyCell, COLOR.startColor]);
-  }));
+  // 320 x 480, as another program enlarges an artwork: a cell is an 8 x 8 block.
+  await openWithChooser(app, 'foreign.png', picture([[5, 7, BLUE], [30, 50, GREEN]], 8));
+  assert.deepEqual(Object.values(await app.cellColors([[5, 7], [30, 50], [2, 40], [6, 7]])),
+    [BLUE, GREEN, COLOR.emptyCell, COLOR.emptyCell]);
+  assert.equal(await noteText(app.page), IMPORTED_NOTE);
+  await waitUntil(async () => (await storedLibrary(app.page)).artworks.size === 2,
+    'the new artwork is saved');
+  const after = await storedLibrary(app.page);
+  assert.deepEqual(after.artworks.get(earlierId), before.artworks.get(earlierId),
+    'the artwork before is as it was');
+  const newId = [...after.artworks.keys()].find((id) => id !== earlierId);
+  assert.equal(after.last, newId);
+  assert.deepEqual(Object.values(documentCells(after.artworks.get(newId),
+    [[5, 7], [30, 50], [2, 40], [4, 7]])), [BLUE, GREEN, CLEAR, CLEAR]);
+
+  // Undo: the artwork before is open again, and the new one goes without a trace.
+  await app.tapItem(ITEM.undo);
+  assert.deepEqual(Object.values(await app.cellColors([[5, 7], [2, 40], [6, 40]])),
+    [COLOR.emptyCell, COLOR.startColor, COLOR.startColor]);
+  await waitUntil(async () => {
+    const stored = await storedLibrary(app.page);
+    return stored.artworks.size === 1 && stored.artworks.has(earlierId) &&
+      stored.entries.size === 1 && stored.last === earlierId;
+  }, 'the new artwork is removed');
+  await app.reload();
+  assert.deepEqual(Object.values(await app.cellColors([[2, 40], [6, 40], [5, 7]])),
+    [COLOR.startColor, COLOR.startColor, COLOR.emptyCell]);
+}));
 
 test('a file that is no picture says so on the page and changes nothing', () => withApp(
   VIEWPORTS.phone, async (app) => {
-    await app.tap(cellCenter(4, 4));
+    await app.tap(cellCenter(4, 34));
     await openWithChooser(app, 'notes.png', Buffer.from('no picture at all'));
     assert.equal(await noteText(app.page), CANNOT_OPEN_NOTE);
-    const colors = await app.cellColors([[4, 4], [5, 4]]);
+    const colors = await app.cellColors([[4, 34], [5, 34]]);
     assert.deepEqual(Object.values(colors), [COLOR.startColor, COLOR.emptyCell]);
+    await waitUntil(async () => (await onlyArtwork(app.page)) !== null, 'the artwork is saved');
     // Undo still holds the state before the tap: the failed open took no snapshot.
     await app.tapItem(ITEM.undo);
-    assert.deepEqual(await app.colorAt(cellCenter(4, 4)), COLOR.emptyCell);
+    assert.deepEqual(await app.colorAt(cellCenter(4, 34)), COLOR.emptyCell);
   }));
 
 test('a PNG dropped on the page opens', () => withApp(VIEWPORTS.desktop, async (app) => {
-  const bytes = [...bluePicture(30, 50)];
+  const bytes = [...picture([[30, 50, BLUE]])];
   await app.page.evaluate((bytes) => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.png', { type: 'image/png' }));
@@ -155,22 +156,6 @@ test('a PNG dropped on the page opens', () => withApp(VIEWPORTS.desktop, async (
   assert.deepEqual(await app.colorAt(cellCenter(30, 50)), BLUE);
 }));
 
-test('a stored record that cannot be opened is set aside and a new artwork begins', () => withApp(
-  VIEWPORTS.phone, async (app) => {
-    await app.page.evaluate(() => vorlaneArtwork.write(new Uint8Array([1, 2, 3, 4])));
-    await waitUntil(async () => (await storedLengths(app.page)).artwork === 4, 'it is stored');
-    await app.reload();
-    assert.equal(await noteText(app.page), SET_ASIDE_NOTE);
-    await waitUntil(async () => {
-      const lengths = await storedLengths(app.page);
-      return lengths.artwork === null && lengths['artwork-unreadable'] === 4;
-    }, 'the broken record is set aside');
-    // Painting goes on and is kept in its place.
-    await app.tap(cellCenter(1, 1));
-    await waitUntil(() => isSaved(app), 'the new artwork is saved');
-    assert.equal((await storedLengths(app.page))['artwork-unreadable'], 4);
-  }));
-
 test('when the storage refuses to keep the artwork, painting goes on and the page says so once',
   async () => {
     // The browser's storage fails every write, as a full disk would.
@@ -182,13 +167,13 @@ test('when the storage refuses to keep the artwork, painting goes on and the pag
     const app = await App.open(session.browser, session.served.url, VIEWPORTS.phone,
       { initScript });
     try {
-      await app.tap(cellCenter(1, 1));
+      await app.tap(cellCenter(1, 31));
       await waitUntil(async () => (await noteText(app.page)) === SAVED_NOTE, 'the page says so');
       await app.page.evaluate(() => { document.getElementById('note').hidden = true; });
-      await app.stroke(cellCenter(2, 2), cellCenter(8, 2));
+      await app.stroke(cellCenter(2, 32), cellCenter(8, 32));
       await new Promise((resolve) => setTimeout(resolve, 1500));
       assert.equal(await noteText(app.page), null, 'said again');
-      const colors = await app.cellColors([[1, 1], [2, 2], [8, 2]]);
+      const colors = await app.cellColors([[1, 31], [2, 32], [8, 32]]);
       assert.deepEqual(Object.values(colors), [COLOR.startColor, COLOR.startColor,
         COLOR.startColor]);
       assert.deepEqual(app.errors, []);
@@ -217,16 +202,17 @@ describe('the buttons lie beside the screen where there is room, else behind a m
                  buttons: buttons.map(box), labels: buttons.map((button) => button.textContent) };
       });
       assert.equal(seen.placed, c.placed);
-      assert.deepEqual(seen.labels, ['Teilen', 'Herunterladen', 'Öffnen']);
+      assert.deepEqual(seen.labels,
+        ['Bilder', 'Teilen', 'Herunterladen', 'Öffnen', 'Alle sichern']);
       if (c.placed === 'menu') {
-        assert.deepEqual(seen.visible, [false, false, false]);
+        assert.deepEqual(seen.visible, [false, false, false, false, false]);
         await app.page.click('#menu');
         assert.deepEqual(await app.page.evaluate(() =>
           [...document.querySelectorAll('#actions button')].map((b) => b.checkVisibility())),
-        [true, true, true]);
+        [true, true, true, true, true]);
         return;
       }
-      assert.deepEqual(seen.visible, [true, true, true]);
+      assert.deepEqual(seen.visible, [true, true, true, true, true]);
       const over = (b) => b.left < seen.canvas.right && b.right > seen.canvas.left &&
         b.top < seen.canvas.bottom && b.bottom > seen.canvas.top;
       for (const button of seen.buttons) {

@@ -11,7 +11,7 @@ import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { startServer } from '../../../backends/web/serve.mjs';
-import { readPng } from './png.mjs';
+import { parsePng, readPng } from './png.mjs';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
@@ -112,8 +112,13 @@ export async function newPage(browser, viewport = VIEWPORTS.phone, { initScript,
     hasTouch: true,
     ...options,
   });
+  if (initScript) await context.addInitScript(initScript);
+  return { context, ...(await newTab(context)) };
+}
+
+// Another page in the context: another tab of the same browser profile, with the same storage.
+export async function newTab(context) {
   const page = await context.newPage();
-  if (initScript) await page.addInitScript(initScript);
   const errors = [];
   const warnings = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -121,7 +126,7 @@ export async function newPage(browser, viewport = VIEWPORTS.phone, { initScript,
     if (message.type() === 'error') errors.push(message.text());
     if (message.type() === 'warning') warnings.push(message.text());
   });
-  return { context, page, errors, warnings };
+  return { page, errors, warnings };
 }
 
 export async function waitForFirstFrame(page) {
@@ -145,6 +150,16 @@ export class App {
   // initScript runs in the page before the program loads.
   static async open(browser, url, viewport = VIEWPORTS.phone, options = {}) {
     const { context, page, errors, warnings } = await newPage(browser, viewport, options);
+    return App.load(context, page, errors, warnings, url);
+  }
+
+  // The program in another tab of the app's browser profile.
+  static async openTab(context, url) {
+    const { page, errors, warnings } = await newTab(context);
+    return App.load(context, page, errors, warnings, url);
+  }
+
+  static async load(context, page, errors, warnings, url) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     await page.goto(url);
@@ -174,6 +189,11 @@ export class App {
 
   async close() {
     await this.context.close();
+  }
+
+  // The tab alone, its profile left open.
+  async closeTab() {
+    await this.page.close({ runBeforeUnload: false });
   }
 
   // Where the canvas lies (CSS pixels) and how many framebuffer pixels a point has.
@@ -359,6 +379,80 @@ export class App {
       return count;
     }, color);
   }
+}
+
+export async function waitUntil(condition, what, timeout = 10000) {
+  const end = Date.now() + timeout;
+  while (!(await condition())) {
+    if (Date.now() > end) throw new Error(`timed out waiting until ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// The line over the top edge of the page, or null when none shows.
+export async function noteText(page) {
+  return page.evaluate(() => {
+    const note = document.getElementById('note');
+    return note.hidden ? null : note.textContent;
+  });
+}
+
+// What the page keeps in its storage (IndexedDB 'vorlane'), read in one transaction as a
+// snapshot: { artworks: Map id -> Buffer of the document, entries: Map id -> time of change,
+// last: the last opened id, documents: Map key -> value of the record of before the library }.
+// Values that are no bytes come back as they are.
+export async function storedLibrary(page) {
+  const stores = await page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('vorlane');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const names = [...db.objectStoreNames];
+      // Bytes cross into node as arrays of numbers, marked as bytes.
+      const plain = (value) => {
+        if (value instanceof Uint8Array) return { bytes: Array.from(value) };
+        if (value && value.bytes instanceof Uint8Array) {
+          return { ...value, bytes: { bytes: Array.from(value.bytes) } };
+        }
+        return value;
+      };
+      const read = {};
+      if (names.length === 0) {
+        db.close();
+        resolve(read);
+        return;
+      }
+      const transaction = db.transaction(names);
+      for (const name of names) {
+        const store = transaction.objectStore(name);
+        read[name] = { keys: store.getAllKeys(), values: store.getAll() };
+      }
+      transaction.oncomplete = () => {
+        db.close();
+        resolve(Object.fromEntries(names.map((name) => [name, read[name].keys.result.map(
+          (key, i) => [key, plain(read[name].values.result[i])])])));
+      };
+    };
+  }));
+  const bytesOf = (value) => (value && value.bytes ? Buffer.from(value.bytes) : value);
+  return {
+    artworks: new Map((stores.artworks ?? []).map(([id, record]) =>
+      [id, record && record.bytes && record.bytes.bytes ? Buffer.from(record.bytes.bytes) : record])),
+    entries: new Map((stores.entries ?? []).map(([id, entry]) => [id, entry.changed])),
+    last: new Map(stores.meta ?? []).get('last') ?? null,
+    documents: new Map((stores.documents ?? []).map(([key, value]) => [key, bytesOf(value)])),
+  };
+}
+
+// The pixel colours of cells [column, row] of a document (40 x 60, a pixel a cell), as
+// { 'column,row': [r, g, b, a] }; a clear cell is [0, 0, 0, 0].
+export function documentCells(bytes, cells) {
+  const picture = parsePng(bytes);
+  const pixel = (column, row) => {
+    const i = (row * picture.width + column) * 4;
+    return [...picture.rgba.subarray(i, i + 4)];
+  };
+  return Object.fromEntries(cells.map(([column, row]) => [`${column},${row}`, pixel(column, row)]));
 }
 
 // One server and one browser for a test file, started before its tests and closed after them.
