@@ -182,6 +182,30 @@ TEST_F(DocumentKeeperTest, PaintingWithoutAPauseIsSavedWithinLongestOfEachChange
     EXPECT_EQ(fake.writesDuringInput, 0);
 }
 
+TEST_F(DocumentKeeperTest, WhereToldAFinishedStepIsSavedAtTheNextTickAndAStrokeWaitsAsBefore) {
+    ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
+    keeper().saveFinishedStepsAtOnce();
+    // A finger paints and rests: the stroke under way waits for the quiet moment as before.
+    program.down(1, program.cellOnScreen(3, 4));
+    program.move(1, program.cellOnScreen(8, 4));
+    program.wait(DocumentKeeper::kQuiet - 2 * kFrame);
+    EXPECT_TRUE(fake.writes.empty()) << "written while the finger painted, before a quiet moment";
+    // It lifts: the next tick writes the finished stroke, no time passing.
+    program.up(1);
+    program.wait(0);
+    ASSERT_EQ(fake.writes.size(), 1u);
+    EXPECT_EQ(decodeLastWrite(), vc().artwork().copyOfCells());
+    // A tap is a step of its own, saved at once too.
+    tapCell(20, 30);
+    program.wait(0);
+    ASSERT_EQ(fake.writes.size(), 2u);
+    EXPECT_EQ(decodeLastWrite(), vc().artwork().copyOfCells());
+    EXPECT_EQ(fake.writesDuringInput, 0);
+    program.wait(DocumentKeeper::kPoll);
+    EXPECT_TRUE(keeper().isSaved());
+    EXPECT_EQ(fake.writes.size(), 2u);
+}
+
 TEST_F(DocumentKeeperTest, ChangesDuringAWriteAreSavedAfterIt) {
     ASSERT_EQ(keeper().restore(), DocumentKeeper::Restored::shown);
     fake.holdWrites = true;
