@@ -13,7 +13,9 @@
 //      while a finger paints a stroke, and while a tap floods the whole grid (goal: each frame,
 //      its event included, at most 8 ms), on a first visit and on a returning one (the page
 //      loaded again after use, its compiled code kept); and, as a yardstick for those figures,
-//      the slowest frame of a fixed small piece of work slowed the same way.
+//      the slowest frame of a fixed small piece of work slowed the same way;
+//   6. page load to first frame with a library of 10 artworks and of 1,000 in the browser's
+//      storage (goal: as fast, since the start reads the entries and one document only).
 //
 //   node bench/web/bench.mjs [BUILD_WEB_DIR] [--runs N]
 //
@@ -341,6 +343,68 @@ async function steadyWork(browser, url) {
   }
 }
 
+// Fills the page's library with copies of its one artwork under other ids, older than it, until
+// it holds `count` artworks; the artwork painted stays the one that opens.
+function fillLibrary(count) {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open('vorlane');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction(['artworks', 'entries'], 'readwrite');
+      const artworks = transaction.objectStore('artworks');
+      const entries = transaction.objectStore('entries');
+      const all = entries.getAll();
+      const documents = artworks.getAll();
+      documents.onsuccess = () => {
+        const [painted] = all.result;
+        for (let i = 1; i < count; ++i) {
+          const id = `bench-${String(i).padStart(4, '0')}`;
+          artworks.put({ id, bytes: documents.result[0].bytes });
+          entries.put({ id, changed: painted.changed - i });
+        }
+      };
+      transaction.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      transaction.onerror = () => reject(transaction.error);
+    };
+  });
+}
+
+async function libraryStart(browser, url) {
+  console.log('Page load to first frame with a library of 10 and of 1,000 artworks, ' +
+              `${runs} loads each, taken in turns`);
+  const sizesOfLibrary = [10, 1000];
+  const apps = new Map();
+  try {
+    for (const count of sizesOfLibrary) {
+      const app = await App.open(browser, url, VIEWPORTS.phone);
+      apps.set(count, app);
+      await app.stroke(cellCenter(3, 5), cellCenter(30, 50));
+      await app.page.waitForFunction(() => vorlaneLibrary.entries() !== '');
+      await app.page.evaluate(fillLibrary, count);
+    }
+    const times = new Map(sizesOfLibrary.map((count) => [count, []]));
+    for (let run = 0; run < runs; ++run) {
+      for (const count of sizesOfLibrary) {
+        const app = apps.get(count);
+        await app.reload();
+        times.get(count).push(await app.page.evaluate(() =>
+          performance.getEntriesByName('vorlane-first-frame')[0].startTime));
+      }
+    }
+    for (const count of sizesOfLibrary) {
+      console.log(`  ${String(count).padStart(5)} artworks   ${summary(times.get(count))}`);
+    }
+    const ratio = median(times.get(1000)) / median(times.get(10));
+    console.log(`  ratio of the medians   ${ratio.toFixed(2)}   goal: about 1`);
+  } finally {
+    for (const app of apps.values()) await app.close();
+  }
+}
+
 sizes();
 const served = await serveBuild();
 const bare = await startServer(bareSite(), { host: '127.0.0.1', port: 0 });
@@ -350,6 +414,7 @@ try {
   await firstFrames(browser, served.url, bare.url);
   await bevel(browser, served.url);
   await throttled(browser, served.url);
+  await libraryStart(browser, served.url);
 } finally {
   await browser.close();
   served.server.close();
