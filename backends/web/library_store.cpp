@@ -23,6 +23,7 @@ void vorlane_library_read(void (*handler)(web::LibraryStore*, int, const std::ui
                                           const char*),
                           web::LibraryStore* store, int request, const char* id);
 void vorlane_library_write(const char* id, const std::uint8_t* bytes, int length);
+void vorlane_library_listen_writes(void (*handler)());
 int vorlane_library_outcome(char* text, int capacity);
 char* vorlane_library_remove(const char* id);
 int vorlane_library_claim(const char* id);
@@ -79,6 +80,9 @@ void whenLibraryRead(std::function<void()> then) {
 
 LibraryStore::LibraryStore() {
     g_store = this;
+    // A write's outcome is collected at once, not at the chore's next poll: many writes in a
+    // row (the pictures of a ZIP file) go as fast as the storage takes them.
+    vorlane_library_listen_writes([] { runChoreNow(); });
 }
 
 LibraryStore::~LibraryStore() {

@@ -61,6 +61,12 @@ mergeInto(LibraryManager.library, {
     Module['library'].write(UTF8ToString(id), HEAPU8.slice(bytes, bytes + length));
   },
 
+  // Calls handler() whenever a write has ended, so that the next one need not wait.
+  vorlane_library_listen_writes__deps: ['$getWasmTableEntry'],
+  vorlane_library_listen_writes: function(handler) {
+    Module['library'].writing.ended = () => {{{ makeDynCall('v', 'handler') }}}();
+  },
+
   // 0 while the write runs, 1 when it is written, 2 when it failed (why, in text).
   vorlane_library_outcome: function(text, capacity) {
     const writing = Module['library'].writing;

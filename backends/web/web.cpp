@@ -92,6 +92,8 @@ public:
     void prepare(const char* regularFont, const char* boldFont);
     void start();
     void requestFrame();
+    // Runs the host's chore now, in this task, and comes back when it wants to run again.
+    void runChore();
 
 private:
     using MouseButton = ui::Host::MouseButton;
@@ -250,6 +252,10 @@ void WebLoop::choreDue() {
     // The chore (a save) runs in this task of its own: a frame only draws, and is never held up
     // by the work of keeping the artwork.
     m_choreTimeout = 0;
+    runChore();
+}
+
+void WebLoop::runChore() {
     const ui::Host::Frame next = m_host.tick();
     wakeChoreIn(next.wakeIn);
     if (next.draw || next.animating) {
@@ -260,12 +266,9 @@ void WebLoop::choreDue() {
 void WebLoop::choreAfterLift() {
     // A lifted finger or mouse button ends a step: the chore sees it in this very task, as the
     // page may be gone a moment later (a reload, a closed tab, a crash).
-    if (m_host.application().touchCount() > 0 || isDragging()) {
-        return;
+    if (m_host.application().touchCount() == 0 && !isDragging()) {
+        runChore();
     }
-    const ui::Host::Frame next = m_host.tick();
-    wakeChoreIn(next.wakeIn);
-    requestFrame();
 }
 
 void WebLoop::layout() {
@@ -472,6 +475,12 @@ void start() {
 void wake() {
     if (g_loop != nullptr) {
         g_loop->requestFrame();
+    }
+}
+
+void runChoreNow() {
+    if (g_loop != nullptr) {
+        g_loop->runChore();
     }
 }
 

@@ -25,4 +25,8 @@ void start();
 // that may change what is shown.
 void wake();
 
+// Runs the host's chore now: for calls from the page that end what the chore waits for (a write
+// of the library), so that it need not wait for its next turn.
+void runChoreNow();
+
 }  // namespace web
