@@ -198,6 +198,23 @@ TEST_F(LibraryTest, JaBeginsANewArtworkAndLeavesThePreviousOneWhole) {
     EXPECT_EQ(ids().front(), library().openId()) << "the new artwork is not listed first";
 }
 
+TEST_F(LibraryTest, WhereToldEachFinishedStepOfEveryArtworkIsWrittenAtTheNextTick) {
+    keep("first", pattern(0.4f), 100);
+    library().saveFinishedStepsAtOnce();
+    program.tapCell(1, 1);
+    program.wait(0);
+    ASSERT_EQ(store.writes, std::vector<std::string>{"first"});
+    EXPECT_EQ(store.cellsOf("first"), cells());
+    // The keeper of a new artwork writes at once too.
+    answerNewArtwork(1);
+    const std::size_t writes = store.writes.size();
+    program.tapCell(2, 2);
+    program.wait(0);
+    ASSERT_EQ(store.writes.size(), writes + 1);
+    EXPECT_EQ(store.writes.back(), library().openId());
+    EXPECT_EQ(store.cellsOf(library().openId()), cells());
+}
+
 TEST_F(LibraryTest, UndoRightAfterJaBringsTheCellsBackWithoutADuplicate) {
     keep("first", pattern(0.4f), 100);
     library();
