@@ -156,7 +156,6 @@ private:
     std::optional<library::Entry> m_deleted;
     std::map<std::string, Thumbnail> m_thumbnails;
     std::uint64_t m_thumbnailUse = 0;
-    bool m_readable = true;
     bool m_finishedStepsAtOnce = false;
     double m_now = 0;
     std::int64_t m_lastChangeTime = 0;

@@ -63,6 +63,9 @@ replay::Program replayProgram(Program& program, ui::Host& host, LibraryFolders f
             message = outcome.message;
             return outcome.opened;
         },
+        {},  // the library's lines, given a way to make the library's store (below)
+        {},
+        {},
     };
     if (!folders) {
         return result;
