@@ -10,8 +10,9 @@
 namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
-// Thumbnails kept decoded: a few screens of the gallery.
-constexpr std::size_t kThumbnailsKept = 60;
+// Thumbnails kept decoded (48 KiB each): well over the gallery's views (18 at most), whose cells
+// must stay while they are shown, so that memory stays the same for a library of any size.
+constexpr std::size_t kThumbnailsKept = 48;
 
 std::vector<ui::Color> whiteArtwork() {
     return std::vector<ui::Color>(artwork::kCells, ui::Color::clearColor());
