@@ -10,11 +10,17 @@
 
 #include "app/document_keeper.h"
 #include "app/keys.h"
+#include "app/library.h"
 #include "backends/replay/driver.h"
 #include "document/document.h"
 #include "platform/key.h"
+#include "platform/notice.h"
 #include "render/renderer.h"
+#include "screens/gallery/gallery_layout.h"
+#include "screens/gallery/gallery_screen.h"
 #include "tests/fuzz/invariants.h"
+#include "tests/fuzz/library_invariants.h"
+#include "tests/support/memory_store.h"
 #include "tests/support/test_program.h"
 
 namespace fuzz {
@@ -48,13 +54,24 @@ private:
 class Player {
 public:
     explicit Player(std::span<const std::uint8_t> bytes)
-        : m_in(bytes), m_program(&TestProgram::loadedPictures()) {
+        : m_in(bytes),
+          m_program(&TestProgram::loadedPictures()),
+          m_store(giveLibrary(m_program)),
+          m_libraryInvariants(m_store) {
+        Program& program = *m_program.launched;
         // The keys and the wheel as the desktop connects them; Ctrl+Q and Ctrl+W end the stream
-        // as they end the program, Ctrl+S saves in memory.
+        // as they end the program, Ctrl+S saves in memory, Ctrl+O shows or leaves the gallery.
         const auto quit = [this] { m_quit = true; };
-        connectInput(m_program.host(), m_program.screen(), {quit, quit, [this] { save(); }, {}});
+        connectInput(host(), m_program.screen(),
+                     {quit,
+                      quit,
+                      [this] { save(); },
+                      {},
+                      [&program] { showGallery(program, !program.galleryShown); }});
         // The texture's random numbers, the same every run, so that a failure replays.
         srandom(1);
+        // The library's invariants follow it from its start.
+        m_libraryInvariants.check(m_program);
     }
 
     long play() {
@@ -62,17 +79,31 @@ public:
             perform(static_cast<Op>(m_in.byte() % kOpCount));
         }
         rest();
+        // Whatever failed on the way, once the store takes writes again everything is kept.
+        m_store.failure.clear();
+        flush();
         return m_events;
     }
 
 private:
+    // The program's library, over a store the player keeps looking into.
+    static MemoryStore& giveLibrary(TestProgram& program) {
+        auto store = std::make_unique<MemoryStore>();
+        MemoryStore& kept = *store;
+        useLibrary(*program.launched, program.host(), std::move(store), {});
+        return kept;
+    }
+
     ui::Host& host() { return m_program.host(); }
     replay::Driver& driver() { return m_program.driver(); }
+    Library& library() { return *m_program.launched->library; }
+    bool galleryShown() const { return m_program.launched->galleryShown; }
 
     // After every input.
     void played() {
         ++m_events;
         m_invariants.check(m_program);
+        m_libraryInvariants.check(m_program);
     }
 
     void press(int finger) {
@@ -146,7 +177,8 @@ private:
                 break;
             case Op::item: {
                 const int position = 1 + m_in.byte() % 8;
-                if (position != 6) {
+                // The gallery covers the toolbar.
+                if (position != 6 && !galleryShown()) {
                     m_invariants.willTouchDown(m_program);
                     driver().tapItem(position);
                     played();
@@ -248,8 +280,81 @@ private:
                 save();
                 played();
                 break;
-            case Op::nothing:
+            case Op::library:
+                libraryOp(static_cast<LibraryOp>(m_in.byte() % kLibraryOpCount));
                 break;
+        }
+    }
+
+    void libraryOp(LibraryOp what) {
+        const gallery::GalleryScreen& gallery = *m_program.launched->gallery;
+        switch (what) {
+            case LibraryOp::galleryKey:
+                host().key(*ui::Key::named("ctrl+o"));
+                played();
+                break;
+            case LibraryOp::paint:
+                tapGalleryButton("gallery_paint");
+                break;
+            case LibraryOp::thumbnail: {
+                const std::uint8_t which = m_in.byte();
+                const std::vector<int> visible =
+                    galleryShown() ? gallery.visiblePositions() : std::vector<int>{};
+                if (!visible.empty()) {
+                    // At the centre of what shows of it between the bars.
+                    const ui::Rect frame = gallery.thumbnailFrame(visible[which % visible.size()]);
+                    const ui::Rect area = gallery::layout::kScrollArea;
+                    const float top = std::max(frame.y, area.y);
+                    const float bottom = std::min(frame.y + frame.height, area.y + area.height);
+                    tap({frame.x + frame.width / 2, (top + bottom) / 2});
+                }
+                break;
+            }
+            case LibraryOp::create:
+                tapGalleryButton("gallery_new");
+                break;
+            case LibraryOp::copy:
+                tapGalleryButton("gallery_copy");
+                break;
+            case LibraryOp::remove:
+                tapGalleryButton("gallery_delete");
+                break;
+            case LibraryOp::exportCopy:
+                tapGalleryButton("gallery_export");
+                break;
+            case LibraryOp::tapNotice:
+                if (m_program.application.visibleNotice() != nullptr) {
+                    tap(ui::Notice::kFrame.center());
+                }
+                break;
+            case LibraryOp::noticeTimeout:
+                driver().wait(gallery::GalleryScreen::kUndoSeconds + 1.0 / 60.0);
+                played();
+                break;
+            case LibraryOp::flush:
+                flush();
+                break;
+            case LibraryOp::failWrites:
+                m_store.failure = m_store.failure.empty() ? "No space left on device" : "";
+                break;
+        }
+    }
+
+    // A tap on a button of the gallery's bars while the gallery is on screen.
+    void tapGalleryButton(const char* name) {
+        if (galleryShown()) {
+            const ui::Button& button = *m_program.launched->gallery->button(name);
+            tap(button.convertToWindow(button.bounds().center()));
+        }
+    }
+
+    // The host's flush, as when the window closes or the page is hidden: with writes
+    // succeeding, everything is stored as it is shown.
+    void flush() {
+        host().flush();
+        played();
+        if (m_store.failure.empty()) {
+            m_libraryInvariants.checkFlushed(m_program);
         }
     }
 
@@ -299,8 +404,9 @@ private:
         }
     }
 
-    // Opens what was saved last, as it is or with one byte changed: opened in one undoable step,
-    // or refused with nothing changed, neither the artwork nor the undo snapshot.
+    // Opens what was saved last, as it is or with one byte changed, as a new artwork of the
+    // library: opened in one undoable step, or refused with nothing changed, neither the artwork
+    // nor the undo snapshot.
     void open() {
         artwork::Artwork& c = m_program.artwork();
         const std::uint8_t how = m_in.byte();
@@ -314,11 +420,11 @@ private:
         }
         const std::vector<ui::Color> before = c.copyOfCells();
         const std::vector<ui::Color> snapshotBefore = c.snapshot();
-        const OpenOutcome outcome = openDocument(c, bytes, "fuzz.png");
-        if (!outcome.opened && (c.copyOfCells() != before || c.snapshot() != snapshotBefore)) {
+        const bool opened = library().importPicture(bytes, "fuzz.png");
+        if (!opened && (c.copyOfCells() != before || c.snapshot() != snapshotBefore)) {
             throw Broken("a refused document changed the artwork or its undo snapshot");
         }
-        if (outcome.opened && c.snapshot() != before) {
+        if (opened && c.snapshot() != before) {
             throw Broken("an opened document left an undo snapshot other than the artwork before");
         }
         played();
@@ -343,7 +449,8 @@ private:
         played();
     }
 
-    // Everything lifts, a second passes, and the program must be at rest.
+    // Everything lifts, a second passes (and the gallery's thumbnails come to rest), and the
+    // program must be at rest.
     void rest() {
         for (const int f : std::vector<int>(m_held)) {
             host().fingerUp(f);
@@ -357,13 +464,19 @@ private:
             }
         }
         driver().wait(1.1);
+        // A fling in the gallery glides on for up to a few seconds.
+        for (int i = 0; i < 10 && m_program.launched->gallery->isScrolling(); ++i) {
+            driver().wait(1);
+        }
         played();
         m_invariants.checkAtRest(m_program);
     }
 
     Reader m_in;
     TestProgram m_program;
+    MemoryStore& m_store;  // owned by the program's library
     Invariants m_invariants;
+    LibraryInvariants m_libraryInvariants;
     render::Renderer m_renderer;
     render::Framebuffer m_framebuffer;
     std::vector<std::uint8_t> m_saved;  // the document saved last
@@ -505,6 +618,11 @@ EventWriter& EventWriter::pinch(std::span<const std::uint8_t> scales) {
 
 EventWriter& EventWriter::rest() {
     return op(Op::rest);
+}
+
+EventWriter& EventWriter::library(LibraryOp what, std::uint8_t argument) {
+    op(Op::library).byte(static_cast<std::uint8_t>(what));
+    return what == LibraryOp::thumbnail ? byte(argument) : *this;
 }
 
 long playEvents(std::span<const std::uint8_t> bytes) {

@@ -15,9 +15,10 @@ class Button;
 }
 
 // Bytes as a stream of input to the whole program: fingers, the mouse, time, toolbar items,
-// option buttons, alert answers and documents saved and opened in memory, each through the host or
-// the replay driver as a person would give them. A byte chooses an operation (its value modulo 32);
-// the bytes after it are the operation's arguments; bytes missing at the end read as 0.
+// option buttons, alert answers, documents saved and opened in memory, and the gallery over a
+// library kept in memory, each through the host or the replay driver as a person would give them.
+// A byte chooses an operation (its value modulo 32); the bytes after it are the operation's
+// arguments; bytes missing at the end read as 0.
 namespace fuzz {
 
 enum class Op : std::uint8_t {
@@ -47,14 +48,33 @@ enum class Op : std::uint8_t {
     rest = 23,      // lift everything, wait 1.1 s, check the program at rest
     key = 24,       // key (keyName)
     keyAgain = 25,  // key (keyName), as the keyboard repeats it while held
-    open = 26,      // bit 0: change one byte (two bytes place, one byte xor); opens the last save
+    // bit 0: change one byte (two bytes place, one byte xor); opens the last save as a new
+    // artwork of the library, as the replay's open does
+    open = 26,
     save = 27,      // saves the artwork in memory
     stroke = 28,    // finger, x1, y1, x2, y2, steps: down, even moves, up
     tapCell = 29,   // column, row: a tap at the cell's centre wherever the artwork now is
     moveLast = 30,  // x, y: moves the finger that went down last
-    nothing = 31,
+    library = 31,   // what (LibraryOp, by the byte modulo kLibraryOpCount), then its argument
 };
 inline constexpr int kOpCount = 32;
+
+// The gallery and the library. The gallery's buttons, its thumbnails and the notice are tapped
+// only while they are on screen; otherwise the operation gives no input.
+enum class LibraryOp : std::uint8_t {
+    galleryKey = 0,     // Ctrl+O as the desktop connects it: the gallery, or back to painting
+    paint = 1,          // the gallery's "Malen"
+    thumbnail = 2,      // position: a tap on a visible thumbnail (the byte modulo their count)
+    create = 3,         // "Neu"
+    copy = 4,           // "Kopie"
+    remove = 5,         // "Löschen"
+    exportCopy = 6,     // "Export"
+    tapNotice = 7,      // a tap on the notice: the deletion's "Rückgängig"
+    noticeTimeout = 8,  // the deletion's notice times out: its seconds and a frame pass
+    flush = 9,          // the host's flush, as when the window closes or the page is hidden
+    failWrites = 10,    // the store's writes fail from now on, or succeed again
+};
+inline constexpr int kLibraryOpCount = 11;
 
 // Argument bytes. A coordinate byte below 240 is a position along the screen, 2 is 0 and 238 the
 // far edge; 240 and above are the edge cases: -0, 0.5, edge - 0.5, edge, -1, -1e9, 1e9, -1e30,
@@ -99,6 +119,7 @@ public:
     EventWriter& wait(double seconds);
     EventWriter& pinch(std::span<const std::uint8_t> scales);
     EventWriter& rest();
+    EventWriter& library(LibraryOp what, std::uint8_t argument = 0);
 
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
 
@@ -106,9 +127,9 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-// Plays the bytes against a fresh program, checking the invariants after every input and at the
-// end, once everything has lifted and a second has passed. Throws Broken when one does not hold.
-// Returns how many inputs it played.
+// Plays the bytes against a fresh program with a library over an empty store kept in memory,
+// checking the invariants after every input and at the end, once everything has lifted and a
+// second has passed. Throws Broken when one does not hold. Returns how many inputs it played.
 long playEvents(std::span<const std::uint8_t> bytes);
 
 }  // namespace fuzz

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/controls.h"
+#include "screens/gallery/gallery_screen.h"
 #include "tests/support/test_program.h"
 
 namespace fuzz {
@@ -82,6 +83,31 @@ void checkView(const Controller& c) {
     }
 }
 
+// The painting screen's toolbar, found among its own views: the window may show the gallery.
+const ui::Toolbar* toolbarIn(const ui::View& view) {
+    if (const auto* bar = dynamic_cast<const ui::Toolbar*>(&view)) {
+        return bar;
+    }
+    // Topmost first: the toolbar lies above the artwork's cells.
+    const auto& children = view.subviews();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (const ui::Toolbar* bar = toolbarIn(**child)) {
+            return bar;
+        }
+    }
+    return nullptr;
+}
+
+// The artwork the library has open, or empty without a library.
+std::string openArtwork(TestProgram& program) {
+    const Library* library = program.launched->library.get();
+    return library != nullptr ? library->openId() : std::string();
+}
+
+bool galleryShown(TestProgram& program) {
+    return program.launched->galleryShown;
+}
+
 ui::PinchGestureRecognizer* pinchOf(const Controller& c) {
     for (const auto& recognizer : c.root().gestureRecognizers()) {
         if (auto* pinch = dynamic_cast<ui::PinchGestureRecognizer*>(recognizer.get())) {
@@ -113,8 +139,12 @@ void Invariants::check(TestProgram& program) {
     }
     if (m_touchDownPending) {
         m_touchDownPending = false;
+        // A tap in the gallery or on the deletion's notice may open another artwork, which
+        // drops the snapshot so that undo never reaches into the artwork before.
+        const bool reopened =
+            c.artwork().snapshot().empty() && openArtwork(program) != m_openBefore;
         if (c.artwork().snapshot() != m_snapshotBefore &&
-            c.artwork().snapshot() != m_artworkBefore) {
+            c.artwork().snapshot() != m_artworkBefore && !reopened) {
             broken("the undo snapshot taken at touch-down differs from the artwork before it");
         }
     }
@@ -154,8 +184,12 @@ void Invariants::checkAtRest(TestProgram& program) {
     if (pinch == nullptr || pinch->state() != ui::GestureRecognizer::State::possible) {
         broken("the pinch recogniser is not waiting for a new pinch at rest");
     }
-    if (program.toolbar().highlightedItem() != -1) {
-        broken("toolbar item ", program.toolbar().highlightedItem(), " is pressed at rest");
+    const ui::Toolbar* toolbar = toolbarIn(program.screen().root());
+    if (toolbar == nullptr) {
+        broken("the painting screen has no toolbar");
+    }
+    if (toolbar->highlightedItem() != -1) {
+        broken("toolbar item ", toolbar->highlightedItem(), " is pressed at rest");
     }
     const Controller& c = program.screen();
     for (const ui::Button* button :
@@ -166,6 +200,22 @@ void Invariants::checkAtRest(TestProgram& program) {
         if (button->isHighlighted()) {
             broken("the button ", button->identifier(), " is pressed at rest");
         }
+    }
+    if (const gallery::GalleryScreen* gallery = program.launched->gallery.get()) {
+        for (const char* name :
+             {"gallery_paint", "gallery_new", "gallery_copy", "gallery_delete", "gallery_export"}) {
+            const ui::Button* button = gallery->button(name);
+            if (button != nullptr && button->isHighlighted()) {
+                broken("the gallery's button ", name, " is pressed at rest");
+            }
+        }
+        if (gallery->isScrolling()) {
+            broken("the gallery's thumbnails still move at rest");
+        }
+    }
+    if (const ui::Notice* notice = application.visibleNotice();
+        notice != nullptr && notice->isHighlighted()) {
+        broken("the notice is pressed at rest");
     }
     if (const ui::AlertView* alert = application.visibleAlert();
         alert != nullptr && alert->highlightedButton() != -1) {
@@ -192,13 +242,14 @@ void Invariants::willTouchDown(TestProgram& program) {
         m_artworkBeforeChanges = c.artwork().revision();
     }
     m_snapshotBefore = c.artwork().snapshot();
+    m_openBefore = openArtwork(program);
     m_touchDownPending = true;
 }
 
 void Invariants::checkUndo(TestProgram& program) {
     Controller& c = program.screen();
-    if (program.application.visibleAlert() != nullptr) {
-        return;  // the alert is modal: nobody can reach the undo item now
+    if (program.application.visibleAlert() != nullptr || galleryShown(program)) {
+        return;  // the alert is modal, the gallery hides the toolbar: nobody reaches undo now
     }
     const std::vector<ui::Color> snapshot = c.artwork().snapshot();
     program.toolbar().items()[4]->trigger();
