@@ -507,7 +507,8 @@ void Library::deleteCurrent() {
     const std::string id = m_openId;
     const int position = positionOf(id);
     const bool stored = !m_openUnstored;
-    closeOpenArtwork(true);
+    // Only an artwork that undo may bring back stays claimed; a new one never stored is gone.
+    closeOpenArtwork(position >= 0 && stored);
     if (position >= 0 && stored) {
         m_deleted = m_entries[static_cast<std::size_t>(position)];
         m_entries.erase(m_entries.begin() + position);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,17 @@ TEST_F(LibraryTest, TheGalleryShowsThumbnailsThatAStoreReadsAtOnce) {
             << "position " << position;
     }
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(LibraryTest, DeletingANewArtworkThatWasNeverStoredLeavesNoClaimBehind) {
+    keep("a", pattern(0.1f), 100);
+    library();
+    library().deleteCurrent();  // "a" may still come back; a white one takes its place
+    const std::string white = library().openId();
+    library().deleteCurrent();  // the white one, never stored: nothing to bring back
+    program.wait(1);
+    EXPECT_EQ(store.claims.count(white), 0u);
+    EXPECT_EQ(store.claims, std::set<std::string>{library().openId()});
 }
 
 }  // namespace
