@@ -351,6 +351,7 @@ private:
     // The host's flush, as when the window closes or the page is hidden: with writes
     // succeeding, everything is stored as it is shown.
     void flush() {
+        m_libraryInvariants.willFlush();
         host().flush();
         played();
         if (m_store.failure.empty()) {

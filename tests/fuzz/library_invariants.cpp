@@ -41,6 +41,13 @@ void LibraryInvariants::check(TestProgram& program) {
     followOpenArtwork(program);
 }
 
+void LibraryInvariants::willFlush() {
+    if (m_offer) {
+        m_mayGo.insert(m_offer->id);
+        m_offer->id.clear();
+    }
+}
+
 void LibraryInvariants::checkScreens(TestProgram& program) {
     Program& p = *program.launched;
     const std::vector<ui::View*>& shown = p.window->subviews();

@@ -35,6 +35,9 @@ public:
 
     // 1 to 3, after every input.
     void check(TestProgram& program);
+    // Before the host's flush, which ends a deletion for good as the program may end: its notice
+    // may stay, but there is nothing left to bring back.
+    void willFlush();
     // 4, after the host's flush; only when the store's writes succeed.
     void checkFlushed(TestProgram& program);
 
