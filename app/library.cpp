@@ -298,6 +298,11 @@ void Library::beginNewArtwork() {
     m_store.setLastOpened(m_openId);
     const bool changes = !isWhite(previousCells);
     m_previous = Previous{previousId, std::move(previousCells), changes};
+    if (!changes) {
+        // Clearing white cells is no step that the keeper would see: the new artwork is written
+        // anyway, so that the gallery never lists one the store lacks.
+        m_keeper->treatAsUnsaved(m_now);
+    }
 }
 
 bool Library::importPicture(std::span<const std::uint8_t> bytes, const std::string& name) {

@@ -322,6 +322,18 @@ TEST_F(LibraryTest, TheGalleryShowsThumbnailsThatAStoreReadsAtOnce) {
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(LibraryTest, JaOnAWhiteArtworkStoresTheNewOneThatTheGalleryLists) {
+    library();
+    library().createArtwork();  // "Neu": white, and stored
+    program.wait(1);
+    answerNewArtwork(1);
+    const std::string begun = library().openId();
+    library().open(1);  // the white one before it
+    program.wait(1);
+    EXPECT_EQ(store.documents.count(begun), 1u) << "listed in the gallery, but never stored";
+    EXPECT_EQ(store.documents.size(), static_cast<std::size_t>(library().count()));
+}
+
 TEST_F(LibraryTest, DeletingANewArtworkThatWasNeverStoredLeavesNoClaimBehind) {
     keep("a", pattern(0.1f), 100);
     library();
