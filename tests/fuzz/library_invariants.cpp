@@ -26,6 +26,15 @@ bool isWhite(std::span<const ui::Color> cells) {
                        [](const ui::Color& cell) { return cell == ui::Color::clearColor(); });
 }
 
+int positionIn(const Library& library, const std::string& id) {
+    for (int i = 0; i < library.count(); ++i) {
+        if (library.idAt(i) == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool same(std::span<const ui::Color> a, std::span<const ui::Color> b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
@@ -88,6 +97,9 @@ void LibraryInvariants::followDeletionNotice(TestProgram& program) {
     if (offered && !m_offer) {
         // "Löschen" acts on the artwork that was open; one never stored has nothing to bring
         // back.
+        if (library.openId() == m_open || positionIn(library, m_open) >= 0) {
+            broken("\"Löschen\" left artwork ", m_open, " in the gallery");
+        }
         const bool stored = m_store.documents.count(m_open) != 0;
         m_offer = Offer{notice, notice->until(), stored ? m_open : std::string()};
     }
