@@ -510,13 +510,14 @@ void Library::deleteCurrent() {
     }
     forgetDeleted();
     const std::string id = m_openId;
-    const int position = positionOf(id);
-    const bool stored = !m_openUnstored;
-    // Only an artwork that undo may bring back stays claimed; a new one never stored is gone.
-    closeOpenArtwork(position >= 0 && stored);
-    if (position >= 0 && stored) {
+    // Closing writes what was painted last, also on a new artwork not yet written, and drops a
+    // new one nobody painted on: only what is still listed then is kept for undo, and claimed.
+    closeOpenArtwork(true);
+    if (const int position = positionOf(id); position >= 0) {
         m_deleted = m_entries[static_cast<std::size_t>(position)];
         m_entries.erase(m_entries.begin() + position);
+    } else {
+        m_releaseWhenIdle.push_back(id);
     }
     if (!m_entries.empty()) {
         openId(m_entries.front().id);

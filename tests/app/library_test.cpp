@@ -334,6 +334,36 @@ TEST_F(LibraryTest, JaOnAWhiteArtworkStoresTheNewOneThatTheGalleryLists) {
     EXPECT_EQ(store.documents.size(), static_cast<std::size_t>(library().count()));
 }
 
+TEST_F(LibraryTest, DeletingRightAfterAStrokeDeletesThatArtworkAndUndoBringsItBackPainted) {
+    keep("a", pattern(0.1f), 100);
+    keep("b", pattern(0.2f), 200);
+    store.last = "a";
+    library();
+    program.tapCell(1, 1);  // not yet written when "Löschen" comes
+    const Cells painted = cells();
+    library().deleteCurrent();
+    EXPECT_EQ(ids(), std::vector<std::string>{"b"});
+    EXPECT_EQ(library().openId(), "b");
+    library().undoDelete();
+    EXPECT_EQ(library().openId(), "a");
+    EXPECT_EQ(cells(), painted);
+    library().deleteCurrent();
+    library().forgetDeleted();
+    program.wait(1);
+    EXPECT_EQ(store.documents.count("a"), 0u);
+    EXPECT_EQ(store.cellsOf("b"), pattern(0.2f)) << "another artwork than the open one went";
+
+    library().deleteCurrent();  // "b", the last: a white one, not yet stored, takes its place
+    const std::string fresh = library().openId();
+    program.tapCell(2, 2);
+    const Cells paintedFresh = cells();
+    library().deleteCurrent();
+    EXPECT_NE(library().openId(), fresh) << "the new artwork painted on is still open";
+    library().undoDelete();
+    EXPECT_EQ(library().openId(), fresh);
+    EXPECT_EQ(cells(), paintedFresh);
+}
+
 TEST_F(LibraryTest, DeletingANewArtworkThatWasNeverStoredLeavesNoClaimBehind) {
     keep("a", pattern(0.1f), 100);
     library();
