@@ -124,6 +124,12 @@ std::unique_ptr<DocumentKeeper> Library::makeKeeper(const std::string& id) {
 }
 
 void Library::closeOpenArtwork(bool keepClaim) {
+    // First: a stroke that ends here is no undo of "Ja", and must not switch artworks while
+    // this one closes.
+    if (m_previous) {
+        m_releaseWhenIdle.push_back(m_previous->id);
+        m_previous.reset();
+    }
     m_artwork.commit();
     if (m_keeper) {
         m_keeper->tick(m_now, true);
@@ -142,10 +148,6 @@ void Library::closeOpenArtwork(bool keepClaim) {
         } else {
             m_thumbnails[m_openId] = {m_artwork.copyOfCells(), true, ++m_thumbnailUse};
         }
-    }
-    if (m_previous) {
-        m_releaseWhenIdle.push_back(m_previous->id);
-        m_previous.reset();
     }
     if (!keepClaim && !m_openId.empty()) {
         m_releaseWhenIdle.push_back(m_openId);

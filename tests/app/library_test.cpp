@@ -364,6 +364,24 @@ TEST_F(LibraryTest, DeletingRightAfterAStrokeDeletesThatArtworkAndUndoBringsItBa
     EXPECT_EQ(cells(), paintedFresh);
 }
 
+TEST_F(LibraryTest, AStrokeThatEndsAsAPictureOpensIsNoUndoOfTheOneOpenedBefore) {
+    library();
+    const Bytes white = document::encode(Cells(artwork::kCells, ui::Color::clearColor()));
+    const ui::Point at = program.cellOnScreen(3, 3);
+    program.down(1, at);
+    const Cells stroke = cells();
+    ASSERT_TRUE(library().importPicture(white, "white.png"));
+    program.move(1, at);  // the same stroke paints the new artwork as it painted the first
+    ASSERT_EQ(cells(), stroke);
+    ASSERT_TRUE(library().importPicture(white, "white.png"));
+    program.up(1);
+    program.wait(1);
+    undo();
+    EXPECT_GE(library().currentPosition(), 0) << "the open artwork is not in the gallery";
+    EXPECT_EQ(store.documents.count(library().openId()), 1u);
+    EXPECT_EQ(store.claims.size(), 1u);
+}
+
 TEST_F(LibraryTest, DeletingANewArtworkThatWasNeverStoredLeavesNoClaimBehind) {
     keep("a", pattern(0.1f), 100);
     library();
