@@ -119,10 +119,11 @@ void LibraryInvariants::checkDepartures(TestProgram& program) {
         if (m_mayGo.erase(id) != 0) {
             continue;
         }
+        // Undo gives back the snapshot's cells, which a stroke never leaves behind.
         const auto begun = m_begun.find(id);
-        const bool undone = begun != m_begun.end() && id == m_open &&
-                            library.openId() == begun->second.from &&
-                            same(artwork.cells(), begun->second.cells);
+        const bool undone =
+            begun != m_begun.end() && id == m_open && library.openId() == begun->second.from &&
+            same(artwork.cells(), begun->second.cells) && same(artwork.cells(), artwork.snapshot());
         if (!undone) {
             broken("artwork ", id, " left the store, neither deleted nor taken back by undo");
         }
