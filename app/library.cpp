@@ -345,8 +345,12 @@ void Library::stepCommitted(const artwork::Change&) {
     }
     Previous previous = std::move(*m_previous);
     m_previous.reset();
-    if (std::equal(m_artwork.cells().begin(), m_artwork.cells().end(), previous.cells.begin(),
-                   previous.cells.end()) &&
+    // Only undo gives back the snapshot's cells; a stroke that paints the cells of before
+    // again is painting on the new artwork.
+    const std::span<const ui::Color> cells = m_artwork.cells();
+    const std::vector<ui::Color>& snapshot = m_artwork.snapshot();
+    if (std::equal(cells.begin(), cells.end(), previous.cells.begin(), previous.cells.end()) &&
+        std::equal(cells.begin(), cells.end(), snapshot.begin(), snapshot.end()) &&
         !previous.id.empty()) {
         goBackTo(std::move(previous));
     } else if (!previous.id.empty()) {

@@ -364,6 +364,18 @@ TEST_F(LibraryTest, DeletingRightAfterAStrokeDeletesThatArtworkAndUndoBringsItBa
     EXPECT_EQ(cells(), paintedFresh);
 }
 
+TEST_F(LibraryTest, PaintingTheCellsOfTheArtworkBeforeJaIsNoUndo) {
+    library();
+    paint(1, 1);
+    const std::string first = library().openId();
+    answerNewArtwork(1);
+    const std::string begun = library().openId();
+    paint(1, 1);  // the same cell in the same colour: the cells are those before "Ja"
+    EXPECT_EQ(library().openId(), begun);
+    EXPECT_EQ(ids(), (std::vector<std::string>{begun, first}));
+    EXPECT_EQ(store.cellsOf(begun), cells());
+}
+
 TEST_F(LibraryTest, AStrokeThatEndsAsAPictureOpensIsNoUndoOfTheOneOpenedBefore) {
     library();
     const Bytes white = document::encode(Cells(artwork::kCells, ui::Color::clearColor()));
