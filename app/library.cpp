@@ -137,6 +137,9 @@ void Library::closeOpenArtwork(bool keepClaim) {
             channel->orphaned = true;
         }
         const bool untouched = m_openUnstored && m_keeper->isSaved();
+        if (!m_outside && !m_keeper->isSaved()) {
+            m_unsaved[m_openId] = documentPng(m_artwork, 1);
+        }
         m_keeper.reset();
         if (m_outside) {
             m_outside = false;
@@ -167,9 +170,17 @@ void Library::showOpened(std::span<const ui::Color> cells) {
     listChanged();
 }
 
+void Library::read(const std::string& id, std::function<void(library::Stored)> done) {
+    if (const auto unsaved = m_unsaved.find(id); unsaved != m_unsaved.end()) {
+        done({unsaved->second, {}});
+    } else {
+        m_store.read(id, std::move(done));
+    }
+}
+
 void Library::openId(const std::string& id) {
     const std::weak_ptr<int> alive = m_alive;
-    m_store.read(id, [this, id, alive](library::Stored stored) {
+    read(id, [this, id, alive](library::Stored stored) {
         if (alive.expired()) {
             return;
         }
@@ -197,6 +208,9 @@ void Library::openId(const std::string& id) {
         m_openId = id;
         showOpened(result.cells);
         m_keeper = makeKeeper(id);
+        if (m_unsaved.erase(id) != 0) {
+            m_keeper->treatAsUnsaved(m_now);
+        }
     });
 }
 
@@ -372,6 +386,9 @@ void Library::goBackTo(Previous previous) {
     m_thumbnails.erase(discarded);
     m_openId = previous.id;
     m_keeper = makeKeeper(m_openId);
+    if (m_unsaved.erase(m_openId) != 0) {
+        m_keeper->treatAsUnsaved(m_now);
+    }
     m_store.setLastOpened(m_openId);
     listChanged();
 }
@@ -392,10 +409,15 @@ double Library::tick(double now, bool ending) {
         takeIntoLibrary();
         next = m_keeper->tick(now, ending);
     }
+    if (!m_unsaved.empty() && (ending || now >= m_unsavedRetry)) {
+        writeUnsaved();
+        m_unsavedRetry = now + DocumentKeeper::kRetry;
+    }
     const bool idle = m_queue.poll(ending);
     if (idle) {
         for (const std::string& id : m_releaseWhenIdle) {
-            if (id != m_openId && (!m_previous || id != m_previous->id)) {
+            if (id != m_openId && (!m_previous || id != m_previous->id) &&
+                !m_unsaved.contains(id)) {
                 m_store.release(id);
             }
         }
@@ -403,7 +425,23 @@ double Library::tick(double now, bool ending) {
     } else {
         next = std::min(next, now + DocumentKeeper::kPoll);
     }
-    return next;
+    return m_unsaved.empty() ? next : std::min(next, m_unsavedRetry);
+}
+
+void Library::writeUnsaved() {
+    // A write that ends at once takes its document out of m_unsaved: go through a copy.
+    const std::map<std::string, std::vector<std::uint8_t>> unsaved = m_unsaved;
+    for (const auto& document : unsaved) {
+        m_queue.push(
+            {document.first, document.second,
+             [this, id = document.first, bytes = document.second](const std::string& outcome) {
+                 const auto found = m_unsaved.find(id);
+                 if (outcome.empty() && found != m_unsaved.end() && found->second == bytes) {
+                     m_unsaved.erase(found);
+                     m_releaseWhenIdle.push_back(id);
+                 }
+             }});
+    }
 }
 
 bool Library::saveNow() {
@@ -418,7 +456,7 @@ void Library::saveFinishedStepsAtOnce() {
 }
 
 bool Library::isSaved() const {
-    return (!m_keeper || m_keeper->isSaved()) && m_queue.idle();
+    return (!m_keeper || m_keeper->isSaved()) && m_queue.idle() && m_unsaved.empty();
 }
 
 // --- The gallery ---
@@ -450,7 +488,7 @@ std::span<const ui::Color> Library::thumbnailCells(int position) {
         // answer, and is told of a change only when they come later.
         const auto answering = std::make_shared<bool>(true);
         const std::weak_ptr<int> alive = m_alive;
-        m_store.read(id, [this, id, answering, alive](library::Stored stored) {
+        read(id, [this, id, answering, alive](library::Stored stored) {
             if (alive.expired()) {
                 return;  // the library has gone while the page read
             }
@@ -553,6 +591,7 @@ void Library::forgetDeleted() {
     const std::string id = m_deleted->id;
     m_deleted.reset();
     m_thumbnails.erase(id);
+    m_unsaved.erase(id);
     m_queue.push({id, std::nullopt, [this, id](const std::string& outcome) {
                       if (!outcome.empty()) {
                           report(Notice::Kind::cannotSave, texts::cannotRemove(id, outcome));

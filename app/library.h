@@ -122,6 +122,8 @@ private:
     void closeOpenArtwork(bool keepClaim);
     // Shows the open artwork's cells as they are stored: no step, no undo into another artwork.
     void showOpened(std::span<const ui::Color> cells);
+    // Reads an artwork's document: an unsaved one (below) as it was closed, else the store's.
+    void read(const std::string& id, std::function<void(library::Stored)> done);
     // Reads an artwork and makes it the open one (a copy when it is claimed elsewhere).
     void openId(const std::string& id);
     // A new artwork with these cells, to be written soon, becomes the open one.
@@ -133,6 +135,8 @@ private:
     void touchEntry(const std::string& id);
     int positionOf(const std::string& id) const;
     void goBackTo(Previous previous);
+    // Writes the unsaved documents of closed artworks again.
+    void writeUnsaved();
     void takeIntoLibrary();
     std::unique_ptr<DocumentKeeper> makeKeeper(const std::string& id);
     void report(Notice::Kind kind, std::string line);
@@ -155,6 +159,10 @@ private:
     std::optional<Previous> m_previous;
     std::optional<library::Entry> m_deleted;
     std::map<std::string, Thumbnail> m_thumbnails;
+    // Closed artworks whose last save failed or had not ended: their documents, written again
+    // every kRetry and at the end, opened from here meanwhile, and claimed until written.
+    std::map<std::string, std::vector<std::uint8_t>> m_unsaved;
+    double m_unsavedRetry = 0;
     std::uint64_t m_thumbnailUse = 0;
     bool m_finishedStepsAtOnce = false;
     double m_now = 0;

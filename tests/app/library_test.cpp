@@ -70,6 +70,10 @@ protected:
         program.wait(1);
     }
     Cells cells() { return program.artwork().copyOfCells(); }
+    int positionIn(const std::string& id) {
+        const std::vector<std::string> listed = ids();
+        return static_cast<int>(std::find(listed.begin(), listed.end(), id) - listed.begin());
+    }
     std::vector<std::string> ids() {
         std::vector<std::string> result;
         for (int i = 0; i < library().count(); ++i) {
@@ -392,6 +396,35 @@ TEST_F(LibraryTest, AStrokeThatEndsAsAPictureOpensIsNoUndoOfTheOneOpenedBefore) 
     EXPECT_GE(library().currentPosition(), 0) << "the open artwork is not in the gallery";
     EXPECT_EQ(store.documents.count(library().openId()), 1u);
     EXPECT_EQ(store.claims.size(), 1u);
+}
+
+TEST_F(LibraryTest, AnArtworkLeftWhileSavesFailIsWrittenOnceTheyWorkAgain) {
+    keep("a", pattern(0.1f), 100);
+    store.last = "a";
+    library();
+    store.failure = "No space left on device";
+    paint(1, 1);
+    const Cells painted = cells();
+    library().createArtwork();  // leaves "a" unsaved
+    paint(2, 2);
+    const std::string fresh = library().openId();
+    const Cells paintedFresh = cells();
+    library().open(positionIn("a"));  // leaves the new one, never stored
+    program.wait(1);
+    EXPECT_EQ(cells(), painted) << "opened as the store has it, not as it was left";
+    library().open(positionIn(fresh));
+    program.wait(1);
+    EXPECT_EQ(cells(), paintedFresh);
+    library().open(positionIn("a"));
+    program.wait(1);
+    EXPECT_FALSE(library().isSaved());
+
+    store.failure.clear();
+    program.wait(DocumentKeeper::kRetry + 1);
+    EXPECT_TRUE(library().isSaved());
+    EXPECT_EQ(store.cellsOf("a"), painted);
+    EXPECT_EQ(store.cellsOf(fresh), paintedFresh);
+    EXPECT_EQ(store.claims, std::set<std::string>{"a"});
 }
 
 TEST_F(LibraryTest, DeletingANewArtworkThatWasNeverStoredLeavesNoClaimBehind) {
