@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed corpus: build/vorlane_fuzz_corpus tests/fuzz/corpus
 // Real strokes, pinches, every toolbar item and option button, alert answers, the mouse, documents
-// saved and opened; documents with their exact chunk, enlarged, and without it; replay scripts of
-// every command.
+// saved and opened, the gallery and the library; documents with their exact chunk, enlarged, and
+// without it; replay scripts of every command.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +38,51 @@ void write(const fs::path& path, const std::string& text) {
 ui::Point cell(int column, int row) {
     return {20 + 7 * (static_cast<float>(column) + 0.5f),
             15 + 7 * (static_cast<float>(row) + 0.5f)};
+}
+
+// The gallery and the library: artworks made, copied, opened, deleted and brought back, "Ja"
+// and an opened picture undone, writes that fail and succeed again, flushes.
+void librarySeeds(const fs::path& folder) {
+    using fuzz::LibraryOp;
+    EventWriter gallery;
+    gallery.stroke(0, cell(2, 3), cell(30, 40), 8).wait(1).library(LibraryOp::galleryKey);
+    gallery.library(LibraryOp::create).wait(0.5).stroke(1, cell(5, 5), cell(9, 20), 4);
+    gallery.library(LibraryOp::galleryKey).library(LibraryOp::copy).wait(0.5);
+    gallery.library(LibraryOp::galleryKey).library(LibraryOp::thumbnail, 2).wait(0.5);
+    gallery.library(LibraryOp::galleryKey).library(LibraryOp::exportCopy);
+    gallery.stroke(2, {160, 400}, {160, 100}, 6).library(LibraryOp::thumbnail, 0);
+    gallery.library(LibraryOp::galleryKey).library(LibraryOp::paint).rest();
+    gallery.library(LibraryOp::flush);
+    write(folder / "gallery", gallery.bytes());
+
+    // Deleted and brought back, deleted for good by a second deletion, by the notice's time and
+    // by a flush, after which the notice has nothing left to bring back.
+    EventWriter deletion;
+    deletion.stroke(0, cell(4, 4), cell(20, 8), 4).wait(1).library(LibraryOp::galleryKey);
+    deletion.library(LibraryOp::create).wait(1).library(LibraryOp::galleryKey);
+    deletion.library(LibraryOp::remove).library(LibraryOp::tapNotice).wait(0.5);
+    deletion.library(LibraryOp::remove).library(LibraryOp::remove);
+    deletion.library(LibraryOp::noticeTimeout).library(LibraryOp::copy).wait(1);
+    deletion.library(LibraryOp::remove).library(LibraryOp::flush);
+    deletion.library(LibraryOp::tapNotice).rest();
+    write(folder / "deletion", deletion.bytes());
+
+    // "Ja" (the rubber's new-artwork button) and an opened picture, each undone right after.
+    EventWriter undone;
+    undone.stroke(0, cell(3, 3), cell(3, 30), 6).wait(1).item(2).wait(0.3).button(7).alert(1);
+    undone.wait(1).op(Op::undo).wait(1).op(Op::save).op(Op::tapCell).byte(10).byte(10).wait(1);
+    undone.op(Op::open).byte(0).wait(1).op(Op::undo).item(2).wait(0.3).button(7).alert(1);
+    undone.op(Op::tapCell).byte(10).byte(10).wait(1).op(Op::undo).library(LibraryOp::flush).rest();
+    write(folder / "ja_and_open_undone", undone.bytes());
+
+    // A new artwork painted and left while writes fail, kept until they succeed again.
+    EventWriter failing;
+    failing.library(LibraryOp::failWrites).stroke(0, cell(6, 6), cell(30, 50), 8).wait(1);
+    failing.library(LibraryOp::galleryKey).library(LibraryOp::create).wait(0.5);
+    failing.op(Op::tapCell).byte(8).byte(8).wait(1).library(LibraryOp::galleryKey);
+    failing.library(LibraryOp::thumbnail, 1).wait(1).library(LibraryOp::failWrites);
+    failing.wait(3).wait(3).library(LibraryOp::flush).rest();
+    write(folder / "failing_writes", failing.bytes());
 }
 
 void eventSeeds(const fs::path& folder) {
@@ -127,6 +172,8 @@ void eventSeeds(const fs::path& folder) {
     keys.op(Op::key).byte(18).op(Op::key).byte(3).item(2).wait(0.3).button(7);
     keys.op(Op::key).byte(12).button(7).op(Op::key).byte(13).op(Op::key).byte(22).rest();
     write(folder / "keys", keys.bytes());
+
+    librarySeeds(folder);
 }
 
 std::vector<ui::Color> paintedCells() {
