@@ -62,8 +62,8 @@ void LibraryInvariants::checkScreens(TestProgram& program) {
     const std::vector<ui::View*>& shown = p.window->subviews();
     const ui::View* expected = p.galleryShown ? p.gallery->viewIfLoaded() : &p.screen->view();
     if (shown.size() != 1 || shown.front() != expected) {
-        broken("the program says the ", p.galleryShown ? "gallery" : "painting screen",
-               " shows, but the window shows ", shown.size(), " other views");
+        broken("the window does not show the ", p.galleryShown ? "gallery" : "painting screen",
+               " alone, as the program says it does");
     }
     const std::string& open = p.library->openId();
     if (open.empty()) {

@@ -8,14 +8,19 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "platform/key.h"
+#include "screens/gallery/gallery_screen.h"
 #include "tests/fuzz/documents.h"
 #include "tests/fuzz/event_stream.h"
 #include "tests/fuzz/invariants.h"
+#include "tests/fuzz/library_invariants.h"
 #include "tests/fuzz/scripts.h"
+#include "tests/support/memory_store.h"
 #include "tests/support/painting_probe.h"
 #include "tests/support/test_program.h"
 
@@ -140,6 +145,70 @@ TEST(FuzzInvariantsTest, EachBrokenInvariantIsCaught) {
     }
 }
 
+// The library's checks too, on a program with a library over a store in memory whose first
+// artwork is painted and stored.
+TEST(FuzzInvariantsTest, EachBrokenLibraryInvariantIsCaught) {
+    struct Case {
+        const char* name;
+        std::function<void(TestProgram&, MemoryStore&, fuzz::LibraryInvariants&)> breakIt;
+        bool afterFlush;  // caught by the check after a flush
+    };
+    const Case cases[] = {
+        {"an artwork removed behind the library's back",
+         [](TestProgram&, MemoryStore& store, fuzz::LibraryInvariants&) {
+             store.documents.clear();
+         },
+         false},
+        {"a deleted artwork removed while its notice offers it back",
+         [](TestProgram& p, MemoryStore& store, fuzz::LibraryInvariants& invariants) {
+             const std::string deleted = p.launched->library->openId();
+             p.tapButton(p.launched->gallery->button("gallery_delete"));
+             invariants.check(p);
+             store.documents.erase(deleted);
+         },
+         false},
+        {"the open artwork not claimed",
+         [](TestProgram&, MemoryStore& store, fuzz::LibraryInvariants&) { store.claims.clear(); },
+         false},
+        {"the painting screen in the window while the program says gallery",
+         [](TestProgram& p, MemoryStore&, fuzz::LibraryInvariants&) {
+             p.launched->window->replaceSubview(p.launched->gallery->view(), p.screen().view());
+         },
+         false},
+        {"the open artwork stored otherwise than shown",
+         [](TestProgram& p, MemoryStore& store, fuzz::LibraryInvariants&) {
+             p.setCell(9, 9, ui::Color::blackColor());
+             store.documents[p.launched->library->openId()] = document::encode(p.artwork().cells());
+             p.setCell(9, 9, ui::Color::whiteColor());
+         },
+         true},
+        {"an artwork stored that the gallery does not list",
+         [](TestProgram& p, MemoryStore& store, fuzz::LibraryInvariants&) {
+             store.documents["stray"] = document::encode(p.artwork().cells());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram program;
+        auto owned = std::make_unique<MemoryStore>();
+        MemoryStore& store = *owned;
+        useLibrary(*program.launched, program.host(), std::move(owned), {});
+        program.tapCell(3, 4);
+        program.wait(1);
+        showGallery(*program.launched, true);
+        fuzz::LibraryInvariants invariants(store);
+        invariants.check(program);
+        invariants.checkFlushed(program);
+        c.breakIt(program, store, invariants);
+        if (c.afterFlush) {
+            EXPECT_THROW(invariants.checkFlushed(program), fuzz::Broken);
+        } else {
+            EXPECT_THROW(invariants.check(program), fuzz::Broken);
+        }
+    }
+}
+
 TEST(FuzzInvariantsTest, AProgramNotAtRestIsCaught) {
     struct Case {
         const char* name;
@@ -219,6 +288,11 @@ TEST(FuzzEventStreamTest, ArgumentBytesCoverTheScreenAndItsEdgeCases) {
     EXPECT_EQ(fuzz::finger(bytes[1]), 5);
     EXPECT_NEAR(fuzz::point(bytes[2], bytes[3]).x, 100, 320.0 / 236 / 2);
     EXPECT_NEAR(fuzz::point(bytes[2], bytes[3]).y, 200, 480.0 / 236 / 2);
+
+    // Only a tap on a thumbnail takes an argument.
+    fuzz::EventWriter gallery;
+    gallery.library(fuzz::LibraryOp::thumbnail, 4).library(fuzz::LibraryOp::remove);
+    EXPECT_EQ(gallery.bytes(), (std::vector<std::uint8_t>{31, 2, 4, 31, 5}));
 }
 
 }  // namespace
