@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/keys.h"
+#include "platform/view.h"
+#include "platform/window.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -23,7 +25,7 @@ protected:
     InputTest() {
         connectInput(program.host(), vc(),
                      {[this] { ++quits; }, [this] { ++closes; }, [this] { ++saves; },
-                      [this] { ++exports; }});
+                      [this] { ++exports; }, [this] { ++galleries; }});
     }
 
     bool press(const char* name, bool repeated = false) {
@@ -43,6 +45,7 @@ protected:
     int closes = 0;
     int saves = 0;
     int exports = 0;
+    int galleries = 0;
 };
 
 TEST_F(InputTest, KeysWaitWhileAFingerOrAMouseButtonIsDown) {
@@ -156,20 +159,37 @@ TEST_F(InputTest, ArrowsMoveTheArtworkByOneCellAndLeaveTheRowAndTheUndoSnapshotA
 }
 
 TEST_F(InputTest, KeysBeyondTheScreenCallTheExtrasOrAreLeftToTheBackend) {
-    for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e"}) {
+    for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e", "ctrl+o"}) {
         EXPECT_TRUE(press(name)) << name;
     }
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(exports, 1);
+    EXPECT_EQ(galleries, 1);
 
-    TestProgram browser;  // keeps its own Ctrl+Q, Ctrl+W, Ctrl+S and Ctrl+E
+    TestProgram browser;  // keeps its own Ctrl+Q, Ctrl+W, Ctrl+S, Ctrl+E and Ctrl+O
     connectInput(browser.host(), browser.screen(), {});
-    for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e"}) {
+    for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e", "ctrl+o"}) {
         EXPECT_FALSE(browser.host().key(key(name))) << name;
     }
     EXPECT_TRUE(browser.host().key(key("ctrl+z")));
+}
+
+// While another screen (the gallery) is in the window, the painting screen's keys, the wheel
+// and the right button do nothing; Ctrl keys still reach the program.
+TEST_F(InputTest, ThePaintingScreensKeysWaitWhileAnotherScreenIsShown) {
+    ui::View other(ui::Application::applicationFrame());
+    program.launched->window->replaceSubview(vc().view(), other);
+    const ui::Point before = centre();
+    EXPECT_FALSE(press("ctrl+z"));
+    EXPECT_FALSE(press("b"));
+    EXPECT_FALSE(press("left"));
+    EXPECT_TRUE(centre() == before);
+    EXPECT_TRUE(press("ctrl+o"));
+    EXPECT_EQ(galleries, 1);
+    program.launched->window->replaceSubview(other, vc().view());
+    EXPECT_TRUE(press("left"));
 }
 
 TEST(KeyTest, NamesAreTheProgramsOwnAndBackendsSpellingsMapOntoThem) {
