@@ -188,6 +188,10 @@ void DocumentKeeper::treatAsUnsaved(double now) {
     m_firstUnsaved = now;
 }
 
+bool DocumentKeeper::isWritingLatest() const {
+    return m_writing && *m_writing == m_artwork.revision();
+}
+
 bool DocumentKeeper::isSaved() const {
     return m_artwork.revision() == m_savedRevision && !m_writing;
 }

@@ -120,6 +120,9 @@ public:
     // for kQuiet; while a finger paints, kQuiet and kLongest hold as before.
     void saveFinishedStepsAtOnce() { m_finishedStepsAtOnce = true; }
 
+    // True while a write of the artwork as it is now is on its way (its outcome not yet known).
+    bool isWritingLatest() const;
+
     // True when the artwork on screen is what the store holds (or would, once the write in
     // flight ends well).
     bool isSaved() const;

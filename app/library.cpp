@@ -31,6 +31,9 @@ struct KeeperChannel {
     bool pending = false;
     std::optional<std::string> outcome;
     bool orphaned = false;  // the artwork was closed: a failure is reported by the job itself
+    // The closed artwork's document, while its last write is still on its way (a page's storage
+    // answers later): kept again as unsaved only when that write fails.
+    std::optional<std::vector<std::uint8_t>> closedDocument;
 };
 
 Library::Library(artwork::Artwork& artwork, library::Store& store, Hooks hooks)
@@ -96,7 +99,11 @@ std::unique_ptr<DocumentKeeper> Library::makeKeeper(const std::string& id) {
                      if (channel->orphaned && !outcome.empty()) {
                          report(Notice::Kind::cannotSave,
                                 texts::cannotSave(m_store.name() + "/" + id + ".png", outcome));
+                         if (channel->closedDocument && !m_unsaved.contains(id)) {
+                             m_unsaved[id] = std::move(*channel->closedDocument);
+                         }
                      }
+                     channel->closedDocument.reset();
                  }});
         },
         [this, channel]() -> std::optional<std::string> {
@@ -138,7 +145,13 @@ void Library::closeOpenArtwork(bool keepClaim) {
         }
         const bool untouched = m_openUnstored && m_keeper->isSaved();
         if (!m_outside && !m_keeper->isSaved()) {
-            m_unsaved[m_openId] = documentPng(m_artwork, 1);
+            // A write still on its way is no failure yet: its outcome decides (see makeKeeper).
+            const auto channel = m_channel.lock();
+            if (channel && channel->pending && m_keeper->isWritingLatest()) {
+                channel->closedDocument = documentPng(m_artwork, 1);
+            } else {
+                m_unsaved[m_openId] = documentPng(m_artwork, 1);
+            }
         }
         m_keeper.reset();
         if (m_outside) {
