@@ -65,6 +65,11 @@ void LibraryInvariants::checkScreens(TestProgram& program) {
         broken("the window does not show the ", p.galleryShown ? "gallery" : "painting screen",
                " alone, as the program says it does");
     }
+    const float offset = p.gallery->scrollOffset();
+    if (!(offset >= 0 && offset <= p.gallery->maxScrollOffset())) {
+        broken("the gallery is scrolled to ", offset, ", outside 0 to ",
+               p.gallery->maxScrollOffset());
+    }
     const std::string& open = p.library->openId();
     if (open.empty()) {
         broken("no artwork is open");

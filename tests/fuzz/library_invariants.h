@@ -24,8 +24,8 @@ namespace fuzz {
 //      when "Ja" or an opened picture began it and the undo right after took it back. Once gone
 //      it is never listed or open again.
 //   2. A tap on the deletion's notice brings the deleted artwork back, open.
-//   3. The window shows the gallery exactly when the program says it does; the open artwork is
-//      listed and claimed.
+//   3. The window shows the gallery exactly when the program says it does, scrolled within its
+//      content; the open artwork is listed and claimed.
 //   4. After a flush with writes succeeding, the gallery lists exactly the stored artworks, and
 //      the open one too if it is new and white; the open artwork is stored as it is shown, every
 //      other one as it was when it was last shown.
