@@ -49,6 +49,9 @@ void ScrollView::placeContent() {
 }
 
 void ScrollView::moveContentTo(double offset) {
+    if (std::isnan(offset)) {
+        return;  // a finger at infinity gives no distance to move by
+    }
     const auto clamped =
         static_cast<float>(std::clamp(offset, 0.0, static_cast<double>(maxContentOffset())));
     if (clamped == m_offset) {
@@ -139,8 +142,9 @@ double ScrollView::liftSpeed(const std::vector<Sample>& samples, double now) {
 // --- The momentum -------------------------------------------------------------------------------
 
 void ScrollView::startMomentum(double speed) {
-    // A flick too slow to move half a point comes to rest where it is.
-    if (std::abs(speed / decelerationExponent()) < kRestDistance) {
+    // A flick too slow to move half a point comes to rest where it is, as does one whose speed
+    // is no number.
+    if (!(std::abs(speed / decelerationExponent()) >= kRestDistance)) {
         return;
     }
     m_momentum = {m_application.now(), m_offset, speed};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,31 @@ TEST(ScrollViewTest, SettingTheOffsetEndsTheMomentumAndKeepsWithinTheContent) {
     s.scroll.setContentHeight(1000);
     EXPECT_FLOAT_EQ(s.scroll.contentOffset(), 520);
     EXPECT_EQ(s.scroll.contentView().convertToWindow({0, 520}), (ui::Point{0, 0}));
+}
+
+TEST(ScrollViewTest, AFingerAtNoNumberOrAtInfinityLeavesTheOffsetANumber) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Where the finger goes after landing at (160, 300), 0.07 s apart; the last lifts at
+    // infinity after a move there within the speed's window: infinity less infinity.
+    const std::vector<std::vector<ui::Point>> paths{{{4, inf}, {160, 250}},
+                                                    {{nan, 300}, {160, 250}},
+                                                    {{160, nan}, {160, 250}},
+                                                    {{160, inf}, {160, inf}}};
+    for (const std::vector<ui::Point>& path : paths) {
+        Scroller s;
+        s.scroll.setContentOffset(500);
+        s.app.touchDown(1, {160, 300});
+        for (const ui::Point at : path) {
+            s.wait(0.07);
+            s.app.touchMove(1, at);
+            EXPECT_FALSE(std::isnan(s.scroll.contentOffset()));
+        }
+        s.app.touchUp(1);
+        s.wait(10);
+        EXPECT_FALSE(s.scroll.isDecelerating()) << "the momentum never ends";
+        EXPECT_FALSE(std::isnan(s.scroll.contentOffset()));
+    }
 }
 
 TEST(DisplayLinkTest, StepsAtEveryFrameWithItsTimeOnlyWhileRunning) {
