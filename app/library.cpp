@@ -18,11 +18,6 @@ std::vector<ui::Color> whiteArtwork() {
     return std::vector<ui::Color>(artwork::kCells, ui::Color::clearColor());
 }
 
-bool isWhite(std::span<const ui::Color> cells) {
-    return std::all_of(cells.begin(), cells.end(),
-                       [](const ui::Color& cell) { return cell == ui::Color::clearColor(); });
-}
-
 }  // namespace
 
 // What one open artwork's keeper hears of its writes, shared with the queued jobs, which may end
@@ -318,20 +313,25 @@ void Library::takeIntoLibrary() {
 
 // --- New artworks that undo can take back ---
 
-void Library::beginNewArtwork() {
+void Library::beginArtworkAfter(std::span<const ui::Color> newCells) {
     std::vector<ui::Color> previousCells = m_artwork.copyOfCells();
     const std::string previousId = m_openId;
     closeOpenArtwork(true);
     m_openId = addEntry();
     m_keeper = makeKeeper(m_openId);
     m_store.setLastOpened(m_openId);
-    const bool changes = !isWhite(previousCells);
+    const bool changes =
+        !std::equal(previousCells.begin(), previousCells.end(), newCells.begin(), newCells.end());
     m_previous = Previous{previousId, std::move(previousCells), changes};
     if (!changes) {
-        // Clearing white cells is no step that the keeper would see: the new artwork is written
-        // anyway, so that the gallery never lists one the store lacks.
+        // Cells that stay as they were make no step that the keeper would see: the new artwork
+        // is written anyway, so that the gallery never lists one the store lacks.
         m_keeper->treatAsUnsaved(m_now);
     }
+}
+
+void Library::beginNewArtwork() {
+    beginArtworkAfter(whiteArtwork());
 }
 
 bool Library::importPicture(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -340,18 +340,8 @@ bool Library::importPicture(std::span<const std::uint8_t> bytes, const std::stri
         report(Notice::Kind::cannotOpen, texts::cannotOpen(name, result.error));
         return false;
     }
-    std::vector<ui::Color> previousCells = m_artwork.copyOfCells();
-    const std::string previousId = m_openId;
-    closeOpenArtwork(true);
-    m_openId = addEntry();
-    m_keeper = makeKeeper(m_openId);
-    m_store.setLastOpened(m_openId);
-    const bool changes = previousCells != result.cells;
-    m_previous = Previous{previousId, std::move(previousCells), changes};
+    beginArtworkAfter(result.cells);
     m_artwork.replaceWith(result.cells);
-    if (!changes) {
-        m_keeper->treatAsUnsaved(m_now);
-    }
     report(Notice::Kind::imported, texts::imported(name, openName()));
     if (!result.note.empty()) {
         report(Notice::Kind::openedAsPixels, texts::openedAsPixels(name, result.note));

@@ -134,6 +134,9 @@ private:
     std::string addEntry();
     void touchEntry(const std::string& id);
     int positionOf(const std::string& id) const;
+    // A new artwork becomes the open one, about to get these cells as one undoable step ("Ja",
+    // an opened picture); undo right after it goes back to the artwork before.
+    void beginArtworkAfter(std::span<const ui::Color> newCells);
     void goBackTo(Previous previous);
     // Writes the unsaved documents of closed artworks again.
     void writeUnsaved();
