@@ -54,6 +54,7 @@ void LibraryInvariants::willFlush() {
     if (m_offer) {
         m_mayGo.insert(m_offer->id);
         m_offer->id.clear();
+        m_offer->mustComeBack = false;
     }
 }
 
@@ -92,7 +93,7 @@ void LibraryInvariants::followDeletionNotice(TestProgram& program) {
         if (!tappedInTime) {
             // Timed out, or another notice took its place and with it the offer.
             m_mayGo.insert(m_offer->id);
-        } else if (!m_offer->id.empty() &&
+        } else if (m_offer->mustComeBack &&
                    (library.openId() != m_offer->id || library.currentPosition() < 0)) {
             broken("the tap on \"Rückgängig\" did not bring back artwork ", m_offer->id,
                    " (open now: ", library.openId(), ")");
@@ -100,13 +101,13 @@ void LibraryInvariants::followDeletionNotice(TestProgram& program) {
         m_offer.reset();
     }
     if (offered && !m_offer) {
-        // "Löschen" acts on the artwork that was open; one never stored has nothing to bring
-        // back.
+        // "Löschen" acts on the artwork that was open; a new one nobody painted on is dropped,
+        // with nothing to bring back.
         if (library.openId() == m_open || positionIn(library, m_open) >= 0) {
             broken("\"Löschen\" left artwork ", m_open, " in the gallery");
         }
-        const bool stored = m_store.documents.count(m_open) != 0;
-        m_offer = Offer{notice, notice->until(), stored ? m_open : std::string()};
+        const bool kept = m_store.documents.count(m_open) != 0 || !isWhite(m_openCells);
+        m_offer = Offer{notice, notice->until(), m_open, kept};
     }
 }
 

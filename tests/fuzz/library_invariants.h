@@ -48,12 +48,13 @@ private:
         std::string from;
         std::vector<ui::Color> cells;
     };
-    // The deletion's notice on screen and the stored artwork it would bring back (empty when
-    // the deleted artwork was never stored).
+    // The deletion's notice on screen, the deleted artwork (empty once a flush ended the
+    // deletion), and whether a tap must bring it back: all but a new one nobody painted on.
     struct Offer {
         const ui::Notice* notice;
         double until;
         std::string id;
+        bool mustComeBack;
     };
 
     void checkScreens(TestProgram& program);
