@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "document/exact_colors.h"
+#include "document/history.h"
 #include "document/picture.h"
 #include "png/writer.h"
 
@@ -52,11 +53,12 @@ std::array<std::uint8_t, 4> pixelOf(const ui::Color& color) {
     return {toByte(c[0]), toByte(c[1]), toByte(c[2]), toByte(c[3])};
 }
 
-std::vector<std::uint8_t> encode(std::span<const ui::Color> cells) {
-    return exportScaled(cells, 1);
+std::vector<std::uint8_t> encode(std::span<const ui::Color> cells,
+                                 std::span<const std::uint8_t> history) {
+    return exportScaled(cells, 1, history);
 }
 
-std::vector<std::uint8_t> exportScaled(std::span<const ui::Color> cells, int scale) {
+std::vector<std::uint8_t> scaledPixels(std::span<const ui::Color> cells, int scale) {
     if (cells.size() != std::size_t(kCellCount)) {
         throw std::invalid_argument("a document has 2400 cells");
     }
@@ -80,9 +82,16 @@ std::vector<std::uint8_t> exportScaled(std::span<const ui::Color> cells, int sca
             std::copy(first, first + rowLength, first + i * rowLength);
         }
     }
+    return rgba;
+}
+
+std::vector<std::uint8_t> exportScaled(std::span<const ui::Color> cells, int scale,
+                                       std::span<const std::uint8_t> history) {
+    const std::vector<std::uint8_t> rgba = scaledPixels(cells, scale);
     const std::vector<std::uint8_t> exact = writeExactColors(cells);
-    const png::ExtraChunk extra[] = {{kExactChunkType, exact}};
-    return png::encodeRgba(rgba, width, height, extra);
+    const png::ExtraChunk extra[] = {{kExactChunkType, exact}, {kHistoryChunkType, history}};
+    return png::encodeRgba(rgba, kColumns * scale, kRows * scale,
+                           std::span(extra, history.empty() ? 1 : 2));
 }
 
 Result decode(std::span<const std::uint8_t> bytes) {

@@ -26,13 +26,20 @@ inline constexpr std::uint8_t kExactChunkVersion = 1;
 // colour's level gives red, green and blue.
 std::array<std::uint8_t, 4> pixelOf(const ui::Color& color);
 
-// A 40 x 60 RGBA 8-bit PNG of kCellCount cells, one pixel a cell, with the exact colours.
+// A 40 x 60 RGBA 8-bit PNG of kCellCount cells, one pixel a cell, with the exact colours and,
+// when given, the history's chunk data (see document/history.h: writeHistory).
 // Throws std::invalid_argument when cells does not hold kCellCount colours.
-std::vector<std::uint8_t> encode(std::span<const ui::Color> cells);
+std::vector<std::uint8_t> encode(std::span<const ui::Color> cells,
+                                 std::span<const std::uint8_t> history = {});
 
 // The same picture enlarged `scale` times (1...kMaxScale), each cell a scale x scale block of
-// pixels, with the exact colours too. Throws std::invalid_argument for a scale out of range.
-std::vector<std::uint8_t> exportScaled(std::span<const ui::Color> cells, int scale);
+// pixels, with the exact colours (and the history) too. Throws std::invalid_argument for a scale
+// out of range.
+std::vector<std::uint8_t> exportScaled(std::span<const ui::Color> cells, int scale,
+                                       std::span<const std::uint8_t> history = {});
+
+// The pixels of that picture: width x height RGBA, rows top to bottom.
+std::vector<std::uint8_t> scaledPixels(std::span<const ui::Color> cells, int scale);
 
 struct Result {
     // kCellCount cells in cell-index order when the file was read; empty otherwise.

@@ -61,4 +61,18 @@ std::vector<std::uint8_t> encodeRgba(std::span<const std::uint8_t> rgba, int wid
     return png;
 }
 
+std::vector<std::uint8_t> compressZlib(std::span<const std::uint8_t> data) {
+    // stb_image_write compresses from a non-const buffer it never writes to.
+    int length = 0;
+    unsigned char* compressed = stbi_zlib_compress(const_cast<unsigned char*>(data.data()),
+                                                   static_cast<int>(data.size()), &length,
+                                                   stbi_write_png_compression_level);
+    if (compressed == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::vector<std::uint8_t> out(compressed, compressed + length);
+    STBIW_FREE(compressed);
+    return out;
+}
+
 }  // namespace png

@@ -19,4 +19,8 @@ struct ExtraChunk {
 std::vector<std::uint8_t> encodeRgba(std::span<const std::uint8_t> rgba, int width, int height,
                                      std::span<const ExtraChunk> extra = {});
 
+// The bytes as one zlib stream (deflate with its header and Adler-32), as the picture data is
+// compressed: for chunks of our own and the frames of an animation.
+std::vector<std::uint8_t> compressZlib(std::span<const std::uint8_t> data);
+
 }  // namespace png
