@@ -6,6 +6,7 @@
 
 #include "artwork/artwork.h"
 #include "document/document.h"
+#include "document/history.h"
 #include "texts/texts.h"
 
 namespace {
@@ -27,9 +28,11 @@ OpenOutcome openDocument(artwork::Artwork& artwork, std::span<const std::uint8_t
     return {true, {}};
 }
 
-std::vector<std::uint8_t> documentPng(const artwork::Artwork& artwork, int scale) {
-    const std::span<const ui::Color> cells = artwork.cells();
-    return scale > 1 ? document::exportScaled(cells, scale) : document::encode(cells);
+std::vector<std::uint8_t> documentPng(const artwork::Artwork& artwork, int scale,
+                                      document::History* history) {
+    const std::vector<std::uint8_t> steps =
+        history ? document::writeHistory(*history) : std::vector<std::uint8_t>();
+    return document::exportScaled(artwork.cells(), scale, steps);
 }
 
 DocumentKeeper::DocumentKeeper(artwork::Artwork& artwork, DocumentStore store, Report report)
@@ -114,7 +117,7 @@ double DocumentKeeper::tick(double now, bool ending) {
 void DocumentKeeper::startWrite() {
     m_writing = m_seenRevision = m_artwork.revision();
     m_firstUnsaved.reset();
-    m_store.write(documentPng(m_artwork, 1));
+    m_store.write(documentPng(m_artwork, 1, m_history));
 }
 
 std::optional<std::string> DocumentKeeper::collectOutcome(bool wait) {
@@ -163,7 +166,7 @@ std::string DocumentKeeper::exportCopy() {
         return {};
     }
     std::string error;
-    const std::string path = m_store.writeCopy(documentPng(m_artwork, 8), error);
+    const std::string path = m_store.writeCopy(documentPng(m_artwork, 8, m_history), error);
     if (path.empty()) {
         m_report({Notice::Kind::cannotExport, texts::cannotExport(error)});
     } else {
@@ -220,6 +223,8 @@ std::string_view screenNotice(Notice::Kind kind) {
             return texts::kShortCannotList;
         case Notice::Kind::movedIntoLibrary:
             return texts::kShortMovedIntoLibrary;
+        case Notice::Kind::historyDropped:
+            return texts::kShortHistoryDropped;
     }
     return {};
 }

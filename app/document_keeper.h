@@ -11,6 +11,9 @@
 namespace artwork {
 class Artwork;
 }
+namespace document {
+class History;
+}
 
 // Where the open document is kept, as the backend offers it: app/ decides when to read and write,
 // the backend how (a file written atomically, a record in the browser's storage).
@@ -49,8 +52,10 @@ struct OpenOutcome {
 OpenOutcome openDocument(artwork::Artwork& artwork, std::span<const std::uint8_t> bytes,
                          const std::string& name);
 
-// The artwork as a PNG document; with a scale above 1, enlarged that many times (1...64).
-std::vector<std::uint8_t> documentPng(const artwork::Artwork& artwork, int scale);
+// The artwork as a PNG document; with a scale above 1, enlarged that many times (1...64). With a
+// history, the document carries it (merged first where it has outgrown its budget).
+std::vector<std::uint8_t> documentPng(const artwork::Artwork& artwork, int scale,
+                                      document::History* history = nullptr);
 
 // What the keeper tells the user: its kind, for a page that words it in the page's language, and
 // the line as the desktop prints it.
@@ -67,6 +72,7 @@ struct Notice {
         imported,          // a picture became a new artwork in the library; its file stays as it is
         cannotList,        // the library cannot be read: a new artwork begins
         movedIntoLibrary,  // a named file may not be written: the artwork is kept in the library
+        historyDropped,    // the artwork opened, but its history was damaged and begins anew
     };
     Kind kind;
     std::string line;
@@ -120,6 +126,10 @@ public:
     // for kQuiet; while a finger paints, kQuiet and kLongest hold as before.
     void saveFinishedStepsAtOnce() { m_finishedStepsAtOnce = true; }
 
+    // The artwork's history, which every document written from now on carries; it must outlive
+    // the keeper.
+    void keepHistory(document::History* history) { m_history = history; }
+
     // True while a write of the artwork as it is now is on its way (its outcome not yet known).
     bool isWritingLatest() const;
 
@@ -150,6 +160,7 @@ private:
     std::optional<double> m_firstUnsaved;  // when the oldest change not yet written was seen
     double m_lastChange = 0;
     bool m_finishedStepsAtOnce = false;
+    document::History* m_history = nullptr;
 };
 
 // The short line a notice shows on the program's screen.

@@ -119,6 +119,7 @@ std::unique_ptr<DocumentKeeper> Library::makeKeeper(const std::string& id) {
                 m_hooks.report(notice);
             }
         });
+    keeper->keepHistory(&m_history);
     if (m_finishedStepsAtOnce) {
         keeper->saveFinishedStepsAtOnce();
     }
@@ -143,9 +144,9 @@ void Library::closeOpenArtwork(bool keepClaim) {
             // A write still on its way is no failure yet: its outcome decides (see makeKeeper).
             const auto channel = m_channel.lock();
             if (channel && channel->pending && m_keeper->isWritingLatest()) {
-                channel->closedDocument = documentPng(m_artwork, 1);
+                channel->closedDocument = documentPng(m_artwork, 1, &m_history);
             } else {
-                m_unsaved[m_openId] = documentPng(m_artwork, 1);
+                m_unsaved[m_openId] = documentPng(m_artwork, 1, &m_history);
             }
         }
         m_keeper.reset();
@@ -168,7 +169,8 @@ void Library::closeOpenArtwork(bool keepClaim) {
     listChanged();
 }
 
-void Library::showOpened(std::span<const ui::Color> cells) {
+void Library::showOpened(std::span<const ui::Color> cells, document::History history) {
+    beginHistory(std::move(history), cells);
     m_artwork.load(cells);
     m_artwork.clearSnapshot();
     m_store.setLastOpened(m_openId);
@@ -207,14 +209,16 @@ void Library::openId(const std::string& id) {
         if (id == m_openId) {
             return;
         }
+        document::History history =
+            historyIn(*stored.bytes, m_store.name() + "/" + id + ".png");
         closeOpenArtwork(false);
         if (!m_store.claim(id)) {
-            openCopyOf(result.cells);
+            openCopyOf(result.cells, std::move(history));
             report(Notice::Kind::openedCopy, texts::openedCopy(id, m_openId));
             return;
         }
         m_openId = id;
-        showOpened(result.cells);
+        showOpened(result.cells, std::move(history));
         m_keeper = makeKeeper(id);
         if (m_unsaved.erase(id) != 0) {
             m_keeper->treatAsUnsaved(m_now);
@@ -222,9 +226,9 @@ void Library::openId(const std::string& id) {
     });
 }
 
-void Library::openCopyOf(std::span<const ui::Color> cells) {
+void Library::openCopyOf(std::span<const ui::Color> cells, document::History history) {
     m_openId = addEntry();
-    showOpened(cells);
+    showOpened(cells, std::move(history));
     m_keeper = makeKeeper(m_openId);
     m_keeper->treatAsUnsaved(m_now);
 }
@@ -232,7 +236,7 @@ void Library::openCopyOf(std::span<const ui::Color> cells) {
 void Library::createUnstored() {
     m_openId = addEntry();
     m_openUnstored = true;
-    showOpened(whiteArtwork());
+    showOpened(whiteArtwork(), {});
     m_keeper = makeKeeper(m_openId);
 }
 
@@ -279,9 +283,12 @@ int Library::positionOf(const std::string& id) const {
     return -1;
 }
 
-void Library::openOutside(std::span<const ui::Color> cells, DocumentStore store) {
+void Library::openOutside(std::span<const ui::Color> cells, std::span<const std::uint8_t> bytes,
+                          DocumentStore store) {
+    document::History history = historyIn(bytes, store.name);
     closeOpenArtwork(false);
     m_outside = true;
+    beginHistory(std::move(history), cells);
     m_artwork.load(cells);
     m_artwork.clearSnapshot();
     m_keeper =
@@ -290,6 +297,7 @@ void Library::openOutside(std::span<const ui::Color> cells, DocumentStore store)
                 m_hooks.report(notice);
             }
         });
+    m_keeper->keepHistory(&m_history);
     if (m_hooks.redraw) {
         m_hooks.redraw();
     }
@@ -313,16 +321,20 @@ void Library::takeIntoLibrary() {
 
 // --- New artworks that undo can take back ---
 
-void Library::beginArtworkAfter(std::span<const ui::Color> newCells) {
+void Library::beginArtworkAfter(std::span<const ui::Color> newCells, document::History history) {
     std::vector<ui::Color> previousCells = m_artwork.copyOfCells();
     const std::string previousId = m_openId;
     closeOpenArtwork(true);
+    document::History previousHistory = std::exchange(m_history, std::move(history));
+    m_lastStepTime.reset();
+    m_recordWhole = true;
     m_openId = addEntry();
     m_keeper = makeKeeper(m_openId);
     m_store.setLastOpened(m_openId);
     const bool changes =
         !std::equal(previousCells.begin(), previousCells.end(), newCells.begin(), newCells.end());
-    m_previous = Previous{previousId, std::move(previousCells), changes};
+    m_previous =
+        Previous{previousId, std::move(previousCells), std::move(previousHistory), changes};
     if (!changes) {
         // Cells that stay as they were make no step that the keeper would see: the new artwork
         // is written anyway, so that the gallery never lists one the store lacks.
@@ -331,7 +343,7 @@ void Library::beginArtworkAfter(std::span<const ui::Color> newCells) {
 }
 
 void Library::beginNewArtwork() {
-    beginArtworkAfter(whiteArtwork());
+    beginArtworkAfter(whiteArtwork(), {});
 }
 
 bool Library::importPicture(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -340,7 +352,8 @@ bool Library::importPicture(std::span<const std::uint8_t> bytes, const std::stri
         report(Notice::Kind::cannotOpen, texts::cannotOpen(name, result.error));
         return false;
     }
-    beginArtworkAfter(result.cells);
+    // A picture that carries a history (an export of ours) keeps it; any other begins with itself.
+    beginArtworkAfter(result.cells, historyIn(bytes, name));
     m_artwork.replaceWith(result.cells);
     report(Notice::Kind::imported, texts::imported(name, openName()));
     if (!result.note.empty()) {
@@ -352,7 +365,8 @@ bool Library::importPicture(std::span<const std::uint8_t> bytes, const std::stri
     return true;
 }
 
-void Library::stepCommitted(const artwork::Change&) {
+void Library::stepCommitted(const artwork::Change& change) {
+    record(change);
     if (!m_previous) {
         return;
     }
@@ -388,12 +402,58 @@ void Library::goBackTo(Previous previous) {
                   [&discarded](const library::Entry& entry) { return entry.id == discarded; });
     m_thumbnails.erase(discarded);
     m_openId = previous.id;
+    m_history = std::move(previous.history);
+    m_lastStepTime.reset();
+    m_recordWhole = false;
     m_keeper = makeKeeper(m_openId);
     if (m_unsaved.erase(m_openId) != 0) {
         m_keeper->treatAsUnsaved(m_now);
     }
     m_store.setLastOpened(m_openId);
     listChanged();
+}
+
+// --- The history ---
+
+void Library::record(const artwork::Change& change) {
+    // Pauses count up to their longest; the first step after an artwork opened follows one.
+    const std::int64_t now = m_hooks.wallClock ? m_hooks.wallClock() : 0;
+    const std::int64_t pause =
+        m_lastStepTime ? now - *m_lastStepTime
+                       : (m_history.empty() ? 0 : document::History::kLongestPauseMs);
+    const auto delay = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(pause, 0, document::History::kLongestPauseMs));
+    m_lastStepTime = now;
+    if (std::exchange(m_recordWhole, false)) {
+        m_history.addDifference(delay, m_artwork.cells());
+        return;
+    }
+    m_stepCells.clear();
+    for (const artwork::CellChange& cell : change.cells) {
+        m_stepCells.push_back({cell.index, cell.after});
+    }
+    m_history.addStep(delay, m_stepCells);
+}
+
+void Library::beginHistory(document::History history, std::span<const ui::Color> cells) {
+    m_history = std::move(history);
+    // A document without a history begins with its picture; one changed elsewhere gets that
+    // change as a step.
+    m_history.addDifference(m_history.empty() ? 0 : document::History::kLongestPauseMs, cells);
+    m_lastStepTime.reset();
+    m_recordWhole = false;
+}
+
+document::History Library::historyIn(std::span<const std::uint8_t> bytes, const std::string& name) {
+    document::HistoryRead read = document::readHistory(bytes);
+    if (!read.problem.empty()) {
+        report(Notice::Kind::historyDropped, texts::historyDropped(name, read.problem));
+    }
+    return std::move(read.history);
+}
+
+std::vector<std::uint8_t> Library::openDocumentPng(int scale) {
+    return documentPng(m_artwork, scale, &m_history);
 }
 
 // --- Saving ---
@@ -536,7 +596,7 @@ void Library::open(int position) {
 void Library::createArtwork() {
     closeOpenArtwork(false);
     m_openId = addEntry();
-    showOpened(whiteArtwork());
+    showOpened(whiteArtwork(), {});
     m_keeper = makeKeeper(m_openId);
     m_keeper->treatAsUnsaved(m_now);
     closeGallery();
@@ -547,8 +607,17 @@ void Library::copyCurrent() {
         return;
     }
     std::vector<ui::Color> cells = m_artwork.copyOfCells();
+    document::History history = m_history;
     closeOpenArtwork(false);
-    openCopyOf(cells);
+    openCopyOf(cells, std::move(history));
+}
+
+void Library::takeMomentAsNewArtwork(int steps) {
+    document::History history = m_history.firstSteps(steps);
+    const std::vector<ui::Color> cells(history.lastState().begin(), history.lastState().end());
+    closeOpenArtwork(false);
+    openCopyOf(cells, std::move(history));
+    closeGallery();
 }
 
 void Library::deleteCurrent() {

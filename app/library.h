@@ -12,6 +12,7 @@
 #include "app/document_keeper.h"
 #include "app/write_queue.h"
 #include "artwork/artwork.h"
+#include "document/history.h"
 #include "library/store.h"
 #include "screens/gallery/gallery_model.h"
 
@@ -67,8 +68,10 @@ public:
     // (reported, nothing changed) when it is no picture this program can open.
     bool importPicture(std::span<const std::uint8_t> bytes, const std::string& name);
     // A document the user named that is exactly one of this program's: it becomes the open
-    // artwork, saved back to its file through `store` and not listed in the library.
-    void openOutside(std::span<const ui::Color> cells, DocumentStore store);
+    // artwork, saved back to its file through `store` and not listed in the library. `bytes` are
+    // the file's, for its history.
+    void openOutside(std::span<const ui::Color> cells, std::span<const std::uint8_t> bytes,
+                     DocumentStore store);
     // The named file may no longer be written (another program changed it, it is read-only):
     // at the next tick the open artwork becomes a new artwork of the library and is saved there.
     // Safe to call from inside a write.
@@ -81,6 +84,13 @@ public:
     bool isSaved() const;
 
     const std::string& openId() const { return m_openId; }
+    // How the open artwork was painted: every step since it began, ending in its cells.
+    const document::History& history() const { return m_history; }
+    // The open artwork as a document, with its history; with a scale above 1, enlarged.
+    std::vector<std::uint8_t> openDocumentPng(int scale);
+    // The open artwork as it was after its first `steps` steps becomes a new artwork (with that
+    // part of the history), the open one.
+    void takeMomentAsNewArtwork(int steps);
     const std::vector<library::Entry>& entries() const { return m_entries; }
     // How messages name the open artwork.
     std::string openName() const;
@@ -108,6 +118,7 @@ private:
     struct Previous {
         std::string id;
         std::vector<ui::Color> cells;
+        document::History history;
         bool skipNextStep = false;  // the new artwork's own first step is still to come
     };
     struct Thumbnail {
@@ -117,17 +128,24 @@ private:
     };
 
     void stepCommitted(const artwork::Change& change) override;
+    // Adds the step to the open artwork's history.
+    void record(const artwork::Change& change);
+    // The open artwork's history from now on: the one its document carried (reported when it
+    // could not be read), brought up to its cells.
+    void beginHistory(document::History history, std::span<const ui::Color> cells);
+    // The history a document carries, or none (reported) when it is damaged.
+    document::History historyIn(std::span<const std::uint8_t> bytes, const std::string& name);
 
     // Saves the open artwork's last change (waiting where the store can) and lets it go.
     void closeOpenArtwork(bool keepClaim);
     // Shows the open artwork's cells as they are stored: no step, no undo into another artwork.
-    void showOpened(std::span<const ui::Color> cells);
+    void showOpened(std::span<const ui::Color> cells, document::History history);
     // Reads an artwork's document: an unsaved one (below) as it was closed, else the store's.
     void read(const std::string& id, std::function<void(library::Stored)> done);
     // Reads an artwork and makes it the open one (a copy when it is claimed elsewhere).
     void openId(const std::string& id);
     // A new artwork with these cells, to be written soon, becomes the open one.
-    void openCopyOf(std::span<const ui::Color> cells);
+    void openCopyOf(std::span<const ui::Color> cells, document::History history);
     // A new white artwork that is stored only once it is painted on.
     void createUnstored();
     // A fresh id, claimed, and listed at the top.
@@ -136,7 +154,7 @@ private:
     int positionOf(const std::string& id) const;
     // A new artwork becomes the open one, about to get these cells as one undoable step ("Ja",
     // an opened picture); undo right after it goes back to the artwork before.
-    void beginArtworkAfter(std::span<const ui::Color> newCells);
+    void beginArtworkAfter(std::span<const ui::Color> newCells, document::History history);
     void goBackTo(Previous previous);
     // Writes the unsaved documents of closed artworks again.
     void writeUnsaved();
@@ -174,4 +192,11 @@ private:
     // Reads that answer later hold it weakly: an answer after the library has gone is dropped.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_moveIn = false;
+    // The open artwork's history; the time of its last step in this session; whether the next
+    // step is recorded as the whole difference to the cells (the first step of a new artwork,
+    // whose change is told against the artwork before).
+    document::History m_history;
+    std::optional<std::int64_t> m_lastStepTime;
+    bool m_recordWhole = false;
+    std::vector<document::History::CellColor> m_stepCells;
 };

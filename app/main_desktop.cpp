@@ -228,7 +228,7 @@ bool openNamed(desktop::NamedDocument& named, Library& library) {
     if (!read.bytes) {
         // A new file of that name, made at the first change.
         library.openOutside(std::vector<ui::Color>(document::kCellCount, ui::Color::clearColor()),
-                            namedStore(named, library));
+                            {}, namedStore(named, library));
         return true;
     }
     const document::Result opened = document::decode(*read.bytes);
@@ -237,7 +237,7 @@ bool openNamed(desktop::NamedDocument& named, Library& library) {
         return false;
     }
     if (opened.exact) {
-        library.openOutside(opened.cells, namedStore(named, library));
+        library.openOutside(opened.cells, *read.bytes, namedStore(named, library));
         return true;
     }
     return library.importPicture(*read.bytes, named.path());

@@ -109,7 +109,7 @@ void keepInBrowser(Program& program, ui::Host& host) {
     library.saveFinishedStepsAtOnce();
     Program* const p = &program;
     web::offerPageActions({
-        [p](int scale) { return documentPng(*p->artwork, scale); },
+        [p](int scale) { return p->library->openDocumentPng(scale); },
         [p] { return p->library->openId(); },
         [p, &host](std::span<const std::uint8_t> bytes, const std::string& name, bool archived) {
             fromArchive = archived;

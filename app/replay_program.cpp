@@ -48,7 +48,9 @@ replay::Program replayProgram(Program& program, ui::Host& host, LibraryFolders f
                 out << "screen " << (p->galleryShown ? "gallery" : "painting") << '\n';
             }
         },
-        [&artwork](int scale) { return documentPng(artwork, scale); },
+        [p, &artwork](int scale) {
+            return p->library ? p->library->openDocumentPng(scale) : documentPng(artwork, scale);
+        },
         [p, &artwork](std::span<const std::uint8_t> bytes, const std::string& name,
                       std::string& message) {
             if (p->library) {

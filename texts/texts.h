@@ -117,6 +117,7 @@ inline constexpr std::string_view kShortImported = "Als neues Bild geöffnet";
 inline constexpr std::string_view kShortCannotList = "Bilder nicht lesbar – neues Bild";
 inline constexpr std::string_view kShortMovedIntoLibrary =
     "Datei nicht beschreibbar – jetzt in Bilder";
+inline constexpr std::string_view kShortHistoryDropped = "Zeitraffer beschädigt – beginnt neu";
 inline constexpr std::string_view kNoteSetAside =
     "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein neues Bild beginnt.";
 
@@ -200,6 +201,9 @@ inline std::string cannotOpen(std::string_view name, std::string_view why) {
 }
 inline std::string openedAsPixels(std::string_view name, std::string_view note) {
     return detail::join({"opened ", name, " as its pixels show it: ", note});
+}
+inline std::string historyDropped(std::string_view name, std::string_view problem) {
+    return detail::join({"opened ", name, " without its history, which begins anew: ", problem});
 }
 inline std::string cannotWrite(std::string_view path) {
     return detail::join({"cannot write ", path});

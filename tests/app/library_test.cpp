@@ -439,3 +439,108 @@ TEST_F(LibraryTest, DeletingANewArtworkThatWasNeverStoredLeavesNoClaimBehind) {
 }
 
 }  // namespace
+
+// --- The history each artwork carries ---
+
+class LibraryHistoryTest : public LibraryTest {
+protected:
+    document::History stored(const std::string& id) {
+        const document::HistoryRead read = document::readHistory(store.documents.at(id));
+        EXPECT_EQ(read.problem, "") << id;
+        return read.history;
+    }
+    static Cells lastStateOf(const document::History& history) {
+        return {history.lastState().begin(), history.lastState().end()};
+    }
+};
+
+TEST_F(LibraryHistoryTest, EveryStepIsRecordedAndTheStoredHistoryEndsInTheCells) {
+    keep("old", pattern(0.4f), 100);  // a document from before histories: it begins with itself
+    library();
+    ASSERT_EQ(library().history().stepCount(), 1);
+    paint(1, 1);
+    paint(2, 2);
+    undo();
+    ASSERT_EQ(library().history().stepCount(), 4);
+    EXPECT_EQ(library().history().cellsOf(1).size(), 1u);
+    EXPECT_EQ(library().history().stateAfter(1), pattern(0.4f));
+    EXPECT_EQ(lastStateOf(library().history()), cells());
+    program.wait(2);
+    const document::History kept = stored("old");
+    EXPECT_TRUE(kept == library().history());
+
+    // A new process over the same store: the history comes back whole, and goes on.
+    TestProgram again;
+    Library reopened(again.artwork(), store, {});
+    reopened.start();
+    EXPECT_TRUE(reopened.history() == kept);
+    EXPECT_EQ(again.artwork().copyOfCells(), cells());
+}
+
+TEST_F(LibraryHistoryTest, KopieKeepsTheHistoryJaBeginsAnEmptyOneAndItsUndoGoesBack) {
+    keep("first", pattern(0.4f), 100);
+    library();
+    paint(1, 1);
+    const document::History before = library().history();
+    library().copyCurrent();
+    program.wait(1);
+    EXPECT_NE(library().openId(), "first");
+    EXPECT_TRUE(stored(library().openId()) == before);
+
+    answerNewArtwork(1);
+    EXPECT_TRUE(library().history().empty()) << "a white artwork has nothing to replay";
+    undo();
+    ASSERT_NE(library().openId(), "first");
+    EXPECT_TRUE(library().history() == before) << "undo after Ja went back to another history";
+    paint(3, 3);
+    EXPECT_EQ(library().history().stepCount(), before.stepCount() + 1);
+}
+
+TEST_F(LibraryHistoryTest, APictureBeginsWithItselfAndAnExportOfOursKeepsItsHistory) {
+    keep("first", pattern(0.4f), 100);
+    library();
+    ASSERT_TRUE(library().importPicture(document::exportScaled(pattern(0.6f), 8), "plain.png"));
+    ASSERT_EQ(library().history().stepCount(), 1);
+    EXPECT_EQ(library().history().stateAfter(1), pattern(0.6f));
+    paint(1, 1);
+    paint(2, 1);
+    const document::History painted = library().history();
+    const Bytes export8 = library().openDocumentPng(8);
+
+    ASSERT_TRUE(library().importPicture(export8, "shared-x8.png"));
+    program.wait(1);
+    EXPECT_TRUE(library().history() == painted);
+    EXPECT_TRUE(stored(library().openId()) == painted);
+}
+
+TEST_F(LibraryHistoryTest, ADamagedHistoryIsDroppedWithANoteAndTheArtworkOpens) {
+    document::History history;
+    history.addDifference(0, pattern(0.2f));
+    history.addDifference(100, pattern(0.3f));
+    Bytes file = document::encode(pattern(0.3f), document::writeHistory(history));
+    file[file.size() - 17] ^= 0x10;  // the history's last byte, before its checksum and the end
+    store.documents["hurt"] = file;
+    store.changed["hurt"] = 100;
+    library();
+    EXPECT_EQ(cells(), pattern(0.3f));
+    EXPECT_EQ(notices, std::vector<Notice::Kind>{Notice::Kind::historyDropped});
+    ASSERT_EQ(library().history().stepCount(), 1);
+    EXPECT_EQ(library().history().stateAfter(1), pattern(0.3f));
+}
+
+TEST_F(LibraryHistoryTest, AMomentTakenAsANewArtworkKeepsTheHistoryUpToIt) {
+    keep("first", pattern(0.4f), 100);
+    library();
+    paint(1, 1);
+    paint(2, 2);
+    paint(3, 3);
+    const document::History whole = library().history();
+    library().takeMomentAsNewArtwork(2);
+    program.wait(1);
+    EXPECT_NE(library().openId(), "first");
+    EXPECT_EQ(cells(), whole.stateAfter(2));
+    EXPECT_TRUE(library().history() == whole.firstSteps(2));
+    EXPECT_EQ(store.cellsOf(library().openId()), cells());
+    EXPECT_EQ(store.cellsOf("first"), lastStateOf(whole)) << "the artwork it came from changed";
+    EXPECT_FALSE(galleryShown);
+}
