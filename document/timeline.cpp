@@ -13,7 +13,8 @@ Timeline::Timeline(const History& history) {
         weights.push_back(total);
     }
     // A whole number of frames, so that the last step lands on a frame's start.
-    const double length = std::clamp(total, kShortestMs, kLongestMs);
+    // Nothing builds up without steps.
+    const double length = weights.empty() ? 0 : std::clamp(total, kShortestMs, kLongestMs);
     m_buildUp = std::round(length / kFrameMs) * kFrameMs;
     m_times.reserve(weights.size());
     for (const double weight : weights) {
@@ -37,12 +38,13 @@ double Timeline::timeOf(int steps) const {
 }
 
 std::vector<Timeline::Frame> Timeline::frames() const {
-    // Each step falls into the frame whose stretch of kFrameMs holds its time; a frame that no
-    // step falls into shows no change and is left out, its time going to the frame before.
+    // A frame starts every kFrameMs and shows what the player shows then: each step first shows
+    // in the frame that starts at or after its time. A frame that shows no new step is left
+    // out, its time going to the frame before.
     std::vector<Frame> frames{{0, 0}};
     std::vector<long> starts{0};
     for (int step = 1; step <= stepCount(); ++step) {
-        const long slot = static_cast<long>(std::floor(timeOf(step) / kFrameMs));
+        const long slot = static_cast<long>(std::ceil(timeOf(step) / kFrameMs));
         if (slot == starts.back()) {
             frames.back().steps = step;
         } else {

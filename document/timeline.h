@@ -23,7 +23,7 @@ public:
     explicit Timeline(const History& history);
 
     int stepCount() const { return static_cast<int>(m_times.size()); }
-    // How long the grid builds up: a whole number of frames.
+    // How long the grid builds up: a whole number of frames (none without steps).
     double buildUpMs() const { return m_buildUp; }
     double totalMs() const { return m_buildUp + kHoldMs; }
     // How many steps show at `ms` after the start.
