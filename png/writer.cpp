@@ -1,8 +1,12 @@
 #include "png/writer.h"
 
+#include <climits>
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
+#include "png/chunks.h"
 #include "png/crc32.h"
 
 // The program's only stb_image_write; its chunk checksums come from our CRC-32 rather than from a
@@ -25,7 +29,14 @@ void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     }
 }
 
-// The chunk's bytes: length, type, data, then the checksum of type and data.
+void append(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
 void appendChunk(std::vector<std::uint8_t>& out, const ExtraChunk& chunk) {
     const std::size_t start = out.size();
     appendBigEndian32(out, static_cast<std::uint32_t>(chunk.data.size()));
@@ -34,13 +45,27 @@ void appendChunk(std::vector<std::uint8_t>& out, const ExtraChunk& chunk) {
     appendBigEndian32(out, crc32({out.data() + start + 4, out.size() - start - 4}));
 }
 
-void append(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
+std::vector<std::uint8_t> compressRgba(std::span<const std::uint8_t> rgba, std::size_t stride,
+                                       int width, int height) {
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    if (width <= 0 || height <= 0 || stride < rowBytes || stride > INT_MAX ||
+        (rowBytes + 1) * std::size_t(height) > INT_MAX ||
+        rgba.size() < (std::size_t(height) - 1) * stride + rowBytes) {
+        throw std::invalid_argument("compressRgba: the pixels do not fill the picture");
+    }
+    // stb_image_write filters and compresses only on the way to a whole file: take its image
+    // data out of the one it makes (signature, IHDR, one IDAT, IEND).
+    int length = 0;
+    const std::unique_ptr<unsigned char, decltype(&std::free)> file(
+        stbi_write_png_to_mem(rgba.data(), static_cast<int>(stride), width, height, 4, &length),
+        &std::free);
+    if (!file) {
+        throw std::bad_alloc();
+    }
+    constexpr std::size_t kDataAt = 8 + 25 + 8;
+    const std::size_t dataLength = bigEndian32(file.get() + kDataAt - 8);
+    return std::vector<std::uint8_t>(file.get() + kDataAt, file.get() + kDataAt + dataLength);
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> encodeRgba(std::span<const std::uint8_t> rgba, int width, int height,
                                      std::span<const ExtraChunk> extra) {
