@@ -24,9 +24,6 @@ PixelBox changedBox(std::span<const std::uint8_t> before, std::span<const std::u
                     int width) {
     const std::size_t rowBytes = std::size_t(width) * 4;
     const int height = static_cast<int>(before.size() / rowBytes);
-    const auto samePixel = [](const std::uint8_t* a, const std::uint8_t* b) {
-        return std::memcmp(a, b, 4) == 0;
-    };
     int top = -1;
     int bottom = -1;
     int left = width;

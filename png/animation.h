@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace png {
@@ -27,6 +28,15 @@ struct PixelBox {
     }
     bool operator==(const PixelBox&) const = default;
 };
+
+// Whether two RGBA pixels are the same in all four bytes.
+inline bool samePixel(const std::uint8_t* a, const std::uint8_t* b) {
+    std::uint32_t first;
+    std::uint32_t second;
+    std::memcpy(&first, a, 4);
+    std::memcpy(&second, b, 4);
+    return first == second;
+}
 
 // The smallest box that holds both (an empty box holds nothing).
 PixelBox unite(PixelBox a, PixelBox b);

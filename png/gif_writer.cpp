@@ -1,7 +1,6 @@
 #include "png/gif_writer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "png/gif_lzw.h"
@@ -217,7 +216,7 @@ PixelBox GifWriter::drawnBox(std::span<const std::uint8_t> rgba, PixelBox change
         const std::uint8_t* before = pixelAt(m_canvas, m_width, region.x, y);
         const std::uint8_t* after = pixelAt(rgba, m_width, region.x, y);
         for (int x = region.x; x < region.right(); ++x, before += 4, after += 4) {
-            if (after[3] != 0 && (cleared.contains(x, y) || std::memcmp(before, after, 4) != 0)) {
+            if (after[3] != 0 && (cleared.contains(x, y) || !samePixel(before, after))) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -228,43 +227,30 @@ PixelBox GifWriter::drawnBox(std::span<const std::uint8_t> rgba, PixelBox change
     return right < 0 ? PixelBox{} : PixelBox{left, top, right - left + 1, bottom - top + 1};
 }
 
-// Widens the frame kept back to cover `toClear` and has it cleared once shown. The pixels it gains
-// show what lies below them, which is the last canvas: coded transparent, or, in a table of 256
-// opaque colours, in their own colour.
+// Widens the frame kept back to cover `toClear` and has it cleared once shown; the pixels it
+// gains are coded transparent, which shows what lies below them. It needs a transparent index:
+// decoders that do not clear to transparent clear to the frame's transparent colour, if it has one.
 bool GifWriter::clearPendingAfterwards(PixelBox toClear) {
     Frame& frame = m_pending;
-    frame.clears = true;
-    // Some decoders clear to the frame's transparent colour rather than to transparent.
-    if (frame.transparent < 0 && frame.table.size() < kMaxColours) {
+    if (frame.transparent < 0) {
+        if (frame.table.size() == kMaxColours) {
+            return false;
+        }
         frame.transparent = frame.table.addTransparent();
     }
+    frame.clears = true;
     const PixelBox wide = unite(frame.box, toClear);
     if (wide == frame.box) {
         return true;
     }
     std::vector<std::uint8_t> indices(std::size_t(wide.width) * std::size_t(wide.height),
-                                      static_cast<std::uint8_t>(std::max(frame.transparent, 0)));
-    for (int y = wide.y; y < wide.bottom(); ++y) {
-        std::uint8_t* row = indices.data() + std::size_t(y - wide.y) * std::size_t(wide.width);
-        if (y >= frame.box.y && y < frame.box.bottom()) {
-            const std::uint8_t* old =
-                frame.indices.data() + std::size_t(y - frame.box.y) * std::size_t(frame.box.width);
-            std::copy(old, old + frame.box.width, row + (frame.box.x - wide.x));
-        }
-        if (frame.transparent >= 0) {
-            continue;
-        }
-        for (int x = wide.x; x < wide.right(); ++x) {
-            if (frame.box.contains(x, y)) {
-                continue;
-            }
-            const std::uint8_t* pixel = pixelAt(m_canvas, m_width, x, y);
-            const int index = pixel[3] == 0 ? -1 : frame.table.find(rgbOf(pixel));
-            if (index < 0) {
-                return false;
-            }
-            row[x - wide.x] = static_cast<std::uint8_t>(index);
-        }
+                                      static_cast<std::uint8_t>(frame.transparent));
+    for (int y = frame.box.y; y < frame.box.bottom(); ++y) {
+        const std::uint8_t* old =
+            frame.indices.data() + std::size_t(y - frame.box.y) * std::size_t(frame.box.width);
+        std::copy(old, old + frame.box.width,
+                  indices.data() + std::size_t(y - wide.y) * std::size_t(wide.width) +
+                      (frame.box.x - wide.x));
     }
     frame.box = wide;
     frame.indices.swap(indices);
@@ -283,8 +269,7 @@ bool GifWriter::makeFrame(std::span<const std::uint8_t> rgba, PixelBox box, Pixe
     frame.table.clear();
     frame.transparent = -1;
     const auto unchanged = [&](int x, int y, const std::uint8_t* pixel) {
-        return !cleared.contains(x, y) &&
-               std::memcmp(pixelAt(m_canvas, m_width, x, y), pixel, 4) == 0;
+        return !cleared.contains(x, y) && samePixel(pixelAt(m_canvas, m_width, x, y), pixel);
     };
 
     // 1. The colours the frame draws.

@@ -29,8 +29,10 @@ public:
 
     // Adds a frame shown for delayMs (rounded to the format's hundredths of a second so that the
     // time from the start stays right). Returns false, and the writer is then unusable, when the
-    // frame cannot be shown exactly: a pixel with an alpha other than 0 and 255, or the rectangle
-    // the frame has to draw needs more than 256 colours, transparency counting as one.
+    // frame cannot be shown exactly: a pixel with an alpha other than 0 and 255, or a rectangle
+    // that needs more than 256 colours, transparency counting as one. That is the rectangle of
+    // what changed; when the frame erases, also the last frame's rectangle, which then needs a
+    // transparent entry, and what stays of it, which this frame draws again.
     // Throws std::invalid_argument when the pixels do not fill the canvas or the delay is out of
     // range, std::logic_error after finish().
     bool addFrame(std::span<const std::uint8_t> rgba, int delayMs);
@@ -78,8 +80,7 @@ private:
     int advanceClock(int delayMs);
     bool hasBinaryAlpha(std::span<const std::uint8_t> rgba, PixelBox box) const;
     PixelBox clearedBox(std::span<const std::uint8_t> rgba, PixelBox changed) const;
-    PixelBox drawnBox(std::span<const std::uint8_t> rgba, PixelBox changed,
-                      PixelBox cleared) const;
+    PixelBox drawnBox(std::span<const std::uint8_t> rgba, PixelBox changed, PixelBox cleared) const;
     bool clearPendingAfterwards(PixelBox toClear);
     bool makeFrame(std::span<const std::uint8_t> rgba, PixelBox box, PixelBox cleared,
                    int centiseconds);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Animations as decoders we did not write show them: ImageMagick for GIF, Pillow for APNG. Each
-// runs in a scratch folder on a file written there.
+// Animations as decoders we did not write show them: ImageMagick (GIF) and Pillow (GIF and APNG).
+// Each runs in a scratch folder on a file written there.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@ struct ShownAnimation {
     int width = 0;
     int height = 0;
     int loops = -1;              // 0: forever
-    std::vector<double> delays;  // GIF: hundredths of a second; APNG: milliseconds
+    std::vector<double> delays;  // ms
     std::vector<Bytes> frames;   // each frame as shown, the whole canvas in RGBA
     // GIF: the rectangle each frame stores, "WxH+X+Y".
     std::vector<std::string> rectangles;
@@ -89,7 +89,7 @@ inline ShownAnimation magickShowsGif(const Bytes& gif) {
         std::istringstream fields(line);
         int delay = 0, width = 0, height = 0, x = 0, y = 0;
         fields >> shown.width >> shown.height >> delay >> width >> height >> x >> y;
-        shown.delays.push_back(delay);
+        shown.delays.push_back(delay * 10.0);
         shown.rectangles.push_back(std::to_string(width) + "x" + std::to_string(height) + "+" +
                                    std::to_string(x) + "+" + std::to_string(y));
     }
@@ -109,12 +109,13 @@ inline ShownAnimation magickShowsGif(const Bytes& gif) {
     return shown;
 }
 
-inline ShownAnimation pillowShowsApng(const Bytes& apng) {
+// `extension`: "gif" or "png".
+inline ShownAnimation pillowShows(const Bytes& animation, const std::string& extension) {
     ScratchDirectory folder;
-    const std::string file = folder.file("animation.png");
-    writeBytes(file, apng);
+    const std::string file = folder.file("animation." + extension);
+    writeBytes(file, animation);
     runTool(debianTool("python3") + " " +
-                quoted(std::string(VORLANE_SOURCE_DIR) + "/tests/png/apng_frames.py") + " " +
+                quoted(std::string(VORLANE_SOURCE_DIR) + "/tests/png/pillow_frames.py") + " " +
                 quoted(file) + " " + quoted(folder.path()),
             folder, folder.file("output.txt"));
     ShownAnimation shown;

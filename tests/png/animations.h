@@ -78,7 +78,7 @@ inline Animation paintingAndErasing() {
     AnimationBuilder a("painting and erasing", 12, 8);
     a.fill(0, 0, 12, 8, kClear).fill(1, 1, 4, 3, red).frame(100);
     a.fill(6, 2, 3, 3, blue).frame(40);
-    a.fill(7, 3, 1, 1, kClear).frame(40);                          // inside the last rectangle
+    a.fill(7, 3, 1, 1, kClear).frame(40);                           // inside the last rectangle
     a.fill(2, 2, 2, 1, kClear).fill(10, 6, 2, 2, green).frame(60);  // beside it
     a.fill(1, 1, 1, 1, kClear).frame(20);
     a.frame(20);                                   // the same canvas
@@ -109,13 +109,13 @@ inline Animation moreThan256Colours() {
     return a.done();
 }
 
-// A frame of 256 opaque colours and nothing else, so with no room for a transparent index, kept
-// back while the next one erases beside it.
+// A frame of 255 opaque colours and nothing else, kept back while the next one erases beside it:
+// with the transparent index that clearing needs, its colour table is full.
 inline Animation fullColourTable() {
     AnimationBuilder a("a full colour table", 17, 16);
     a.fill(16, 0, 1, 16, distinctColour(0)).frame(100);
     for (int i = 0; i < 256; ++i) {
-        a.set(i % 16, i / 16, distinctColour(i));
+        a.set(i % 16, i / 16, distinctColour(i % 255 + 1));
     }
     a.frame(100);
     // Fewer colours, so that drawing the cleared rectangle again fits.
@@ -187,7 +187,6 @@ inline Animation noise() {
 
 // Every animation both writers show exactly.
 inline std::vector<Animation> exactAnimations() {
-    return {paintingAndErasing(),        moreThan256Colours(),        fullColourTable(),
-            onePixel(),                  oddDelays(),                 randomSession(1, 40, 80),
-            randomSession(2, 1000, 80), noise()};
+    return {paintingAndErasing(), moreThan256Colours(),     fullColourTable(),          onePixel(),
+            oddDelays(),          randomSession(1, 40, 80), randomSession(2, 1000, 80), noise()};
 }

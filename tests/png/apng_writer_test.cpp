@@ -39,7 +39,7 @@ std::vector<Animation> animations() {
 TEST(ApngWriter, PillowShowsEveryCanvasAtItsTimeLoopingForever) {
     for (const Animation& animation : animations()) {
         SCOPED_TRACE(animation.name);
-        const ShownAnimation shown = pillowShowsApng(apngOf(animation));
+        const ShownAnimation shown = pillowShows(apngOf(animation), "png");
         EXPECT_EQ(shown.width, animation.width);
         EXPECT_EQ(shown.height, animation.height);
         EXPECT_EQ(shown.loops, 0);
@@ -92,8 +92,10 @@ TEST(ApngWriter, ChunksNumberTheFramesInOrderEachWithTheRectangleThatChanged) {
         std::uint32_t width, height, x, y;
         int delayNumerator, delayDenominator;
     };
-    const std::vector<Control> controls{{320, 480, 0, 0, 40, 1000},   {40, 40, 100, 200, 50, 1000},
-                                        {3, 2, 5, 7, 60, 1000},       {1, 1, 0, 0, 70, 1000},
+    const std::vector<Control> controls{{320, 480, 0, 0, 40, 1000},
+                                        {40, 40, 100, 200, 50, 1000},
+                                        {3, 2, 5, 7, 60, 1000},
+                                        {1, 1, 0, 0, 70, 1000},
                                         {2, 2, 101, 201, 65535, 1000}};
     std::uint32_t sequence = 0;
     std::size_t frame = 0;

@@ -22,27 +22,35 @@ Bytes gifOf(const Animation& animation) {
     return writer.finish();
 }
 
-// ImageMagick's frames, composed, are the canvases handed over; each frame lasts at least 2
-// hundredths, and the time from the start to each frame's end is right to within 5 ms.
-TEST(GifWriter, ImageMagickShowsEveryCanvasAtItsTimeLoopingForever) {
+// The frames ImageMagick and Pillow compose are the canvases handed over; each frame lasts at least
+// 20 ms, and the time from the start to each frame's end is right to within 5 ms.
+TEST(GifWriter, DecodersShowEveryCanvasAtItsTimeLoopingForever) {
+    const struct {
+        std::string name;
+        ShownAnimation (*shows)(const Bytes&);
+    } decoders[] = {{"ImageMagick", magickShowsGif},
+                    {"Pillow", [](const Bytes& gif) { return pillowShows(gif, "gif"); }}};
     for (const Animation& animation : exactAnimations()) {
-        SCOPED_TRACE(animation.name);
-        const ShownAnimation shown = magickShowsGif(gifOf(animation));
-        EXPECT_EQ(shown.width, animation.width);
-        EXPECT_EQ(shown.height, animation.height);
-        EXPECT_EQ(shown.loops, 0);
-        ASSERT_EQ(shown.frames.size(), animation.frames.size());
-        ASSERT_EQ(shown.delays.size(), animation.frames.size());
-        long long elapsedMs = 0;
-        double elapsedCentiseconds = 0;
-        for (std::size_t i = 0; i < animation.frames.size(); ++i) {
-            SCOPED_TRACE("frame " + std::to_string(i));
-            EXPECT_EQ(differenceOf(shown.frames[i], animation.frames[i], animation.width, true),
-                      "");
-            elapsedMs += animation.delays[i];
-            elapsedCentiseconds += shown.delays[i];
-            EXPECT_GE(shown.delays[i], 2);
-            EXPECT_LE(std::abs(elapsedCentiseconds * 10 - double(elapsedMs)), 5);
+        const Bytes gif = gifOf(animation);
+        for (const auto& decoder : decoders) {
+            SCOPED_TRACE(animation.name + ", " + decoder.name);
+            const ShownAnimation shown = decoder.shows(gif);
+            EXPECT_EQ(shown.width, animation.width);
+            EXPECT_EQ(shown.height, animation.height);
+            EXPECT_EQ(shown.loops, 0);
+            ASSERT_EQ(shown.frames.size(), animation.frames.size());
+            ASSERT_EQ(shown.delays.size(), animation.frames.size());
+            long long elapsedMs = 0;
+            double elapsedShown = 0;
+            for (std::size_t i = 0; i < animation.frames.size(); ++i) {
+                SCOPED_TRACE("frame " + std::to_string(i));
+                EXPECT_EQ(differenceOf(shown.frames[i], animation.frames[i], animation.width, true),
+                          "");
+                elapsedMs += animation.delays[i];
+                elapsedShown += shown.delays[i];
+                EXPECT_GE(shown.delays[i], 20);
+                EXPECT_LE(std::abs(elapsedShown - double(elapsedMs)), 5);
+            }
         }
     }
 }
@@ -130,6 +138,13 @@ TEST(GifWriter, RefusesFramesItCannotShowExactly) {
         cases.push_back({a.done().name, a.done(), 1});
     }
     {
+        AnimationBuilder a("256 colours kept back while the next frame erases", 16, 17);
+        a.fill(0, 16, 16, 1, distinctColour(0)).frame();
+        manyColours(a, 256);
+        a.frame().set(5, 16, kClear).frame();
+        cases.push_back({a.done().name, a.done(), 2});
+    }
+    {
         AnimationBuilder a("256 colours in a later rectangle", 16, 17);
         a.frame();
         manyColours(a, 256);
@@ -141,7 +156,8 @@ TEST(GifWriter, RefusesFramesItCannotShowExactly) {
         const Animation& animation = c.animation;
         png::GifWriter writer(animation.width, animation.height);
         for (std::size_t i = 0; i < animation.frames.size(); ++i) {
-            EXPECT_EQ(writer.addFrame(animation.frames[i], 100), int(i) < c.refused || c.refused < 0)
+            EXPECT_EQ(writer.addFrame(animation.frames[i], 100),
+                      int(i) < c.refused || c.refused < 0)
                 << "frame " << i;
         }
         if (c.refused >= 0) {
@@ -150,16 +166,16 @@ TEST(GifWriter, RefusesFramesItCannotShowExactly) {
         } else {
             const ShownAnimation shown = magickShowsGif(writer.finish());
             ASSERT_EQ(shown.frames.size(), animation.frames.size());
-            EXPECT_EQ(differenceOf(shown.frames.back(), animation.frames.back(), animation.width,
-                                   true),
-                      "");
+            EXPECT_EQ(
+                differenceOf(shown.frames.back(), animation.frames.back(), animation.width, true),
+                "");
         }
     }
 }
 
 TEST(GifWriter, RefusesSizesAndDelaysOutOfRangeAndCallsOutOfOrder) {
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{
-             {0, 1}, {1, 0}, {-3, 5}, {65536, 1}, {1, 65536}}) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {-3, 5}, {65536, 1}, {1, 65536}}) {
         EXPECT_THROW(png::GifWriter(width, height), std::invalid_argument)
             << width << " x " << height;
     }

@@ -1,6 +1,6 @@
-"""Writes what Pillow shows of an animated PNG, for the animation writers' tests.
+"""Writes what Pillow shows of an animated GIF or PNG, for the animation writers' tests.
 
-    python3 tests/png/apng_frames.py FILE FOLDER
+    python3 tests/png/pillow_frames.py FILE FOLDER
 
 FOLDER/info.txt gets "size W H", "frames N", "loop L" and a "duration MS" line for each frame;
 FOLDER/frame-I.rgba gets frame I as shown (composed over the frames before it), in RGBA bytes.
@@ -14,8 +14,8 @@ from PIL import Image
 def main():
     path, folder = sys.argv[1], sys.argv[2]
     with Image.open(path) as image:
-        if image.format != "PNG" or not getattr(image, "is_animated", False):
-            sys.exit(f"{path}: Pillow does not see an animated PNG")
+        if image.format not in ("GIF", "PNG") or not getattr(image, "is_animated", False):
+            sys.exit(f"{path}: Pillow does not see an animated GIF or PNG")
         lines = [
             f"size {image.width} {image.height}",
             f"frames {image.n_frames}",
