@@ -89,9 +89,9 @@ std::vector<std::uint8_t> encodeRgba(std::span<const std::uint8_t> rgba, int wid
 std::vector<std::uint8_t> compressZlib(std::span<const std::uint8_t> data) {
     // stb_image_write compresses from a non-const buffer it never writes to.
     int length = 0;
-    unsigned char* compressed = stbi_zlib_compress(const_cast<unsigned char*>(data.data()),
-                                                   static_cast<int>(data.size()), &length,
-                                                   stbi_write_png_compression_level);
+    unsigned char* compressed =
+        stbi_zlib_compress(const_cast<unsigned char*>(data.data()), static_cast<int>(data.size()),
+                           &length, stbi_write_png_compression_level);
     if (compressed == nullptr) {
         throw std::bad_alloc();
     }
