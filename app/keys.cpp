@@ -104,6 +104,7 @@ const Binding kBindings[] = {
     {"ctrl+s", When::always, false, &extraAction<&KeyExtras::save>},
     {"ctrl+e", When::always, false, &extraAction<&KeyExtras::exportCopy>},
     {"ctrl+o", When::always, false, &extraAction<&KeyExtras::gallery>},
+    {"ctrl+t", When::always, false, &extraAction<&KeyExtras::timelapse>},
 };
 
 // Whether the painting screen is the one in the window (not the gallery).

@@ -18,6 +18,7 @@ struct KeyExtras {
     std::function<void()> save;         // Ctrl+S
     std::function<void()> exportCopy;   // Ctrl+E
     std::function<void()> gallery;      // Ctrl+O: the gallery, or back to painting
+    std::function<void()> timelapse;    // Ctrl+T: the timelapse written as an animation
 };
 
 // Lets the keys, the mouse wheel, the touchpad and the right button reach the program. Each key

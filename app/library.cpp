@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/document.h"
+#include "document/timelapse_export.h"
 #include "texts/texts.h"
 
 namespace {
@@ -209,8 +210,7 @@ void Library::openId(const std::string& id) {
         if (id == m_openId) {
             return;
         }
-        document::History history =
-            historyIn(*stored.bytes, m_store.name() + "/" + id + ".png");
+        document::History history = historyIn(*stored.bytes, m_store.name() + "/" + id + ".png");
         closeOpenArtwork(false);
         if (!m_store.claim(id)) {
             openCopyOf(result.cells, std::move(history));
@@ -418,9 +418,9 @@ void Library::goBackTo(Previous previous) {
 void Library::record(const artwork::Change& change) {
     // Pauses count up to their longest; the first step after an artwork opened follows one.
     const std::int64_t now = m_hooks.wallClock ? m_hooks.wallClock() : 0;
-    const std::int64_t pause =
-        m_lastStepTime ? now - *m_lastStepTime
-                       : (m_history.empty() ? 0 : document::History::kLongestPauseMs);
+    const std::int64_t pause = m_lastStepTime
+                                   ? now - *m_lastStepTime
+                                   : (m_history.empty() ? 0 : document::History::kLongestPauseMs);
     const auto delay = static_cast<std::uint32_t>(
         std::clamp<std::int64_t>(pause, 0, document::History::kLongestPauseMs));
     m_lastStepTime = now;
@@ -684,6 +684,22 @@ void Library::exportThroughStore() {
     if (m_keeper) {
         m_keeper->exportCopy();
     }
+}
+
+std::string Library::exportTimelapse(int scale, const AnimationWriter& write) {
+    m_artwork.commit();
+    const document::Animation animation =
+        document::exportTimelapse(m_history, scale, document::AnimationFormat::gif);
+    const bool gif = animation.format == document::AnimationFormat::gif;
+    std::string error;
+    const std::string path = write(animation.bytes, gif ? ".gif" : ".png", error);
+    if (path.empty()) {
+        report(Notice::Kind::cannotExport, texts::cannotExportTimelapse(error));
+    } else {
+        report(Notice::Kind::exported,
+               gif ? texts::timelapseExported(path) : texts::timelapseAsApng(path));
+    }
+    return path;
 }
 
 void Library::closeGallery() {

@@ -112,6 +112,14 @@ public:
     // The export of the open artwork through the store (Ctrl+E on the desktop).
     void exportThroughStore();
 
+    // Writes the file's bytes under a name with this ending (".gif", ".png") where the user finds
+    // it: returns its path, or empty with the reason in `error`.
+    using AnimationWriter = std::function<std::string(std::span<const std::uint8_t> bytes,
+                                                      std::string_view ending, std::string& error)>;
+    // The open artwork's timelapse enlarged `scale` times, a GIF where it can be one, else an
+    // APNG, handed to `write`; the outcome is reported. Returns the path, or empty.
+    std::string exportTimelapse(int scale, const AnimationWriter& write);
+
 private:
     // What "Ja" or an opened picture left behind, until the next step shows whether it was
     // undone.

@@ -18,12 +18,15 @@
 #include "app/quit_question.h"
 #include "app/replay_program.h"
 #include "backends/desktop/desktop.h"
+#include "backends/desktop/files.h"
 #include "backends/desktop/library_folder.h"
 #include "backends/desktop/library_migration.h"
 #include "backends/desktop/named_document.h"
 #include "backends/desktop/storage.h"
 #include "backends/replay/replay.h"
 #include "document/document.h"
+#include "document/history.h"
+#include "document/timelapse_export.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -39,6 +42,7 @@ struct Options {
     std::string replayScript;
     std::string document;  // empty: the one in the state folder
     std::string exportPath;
+    std::string timelapsePath;
     int exportScale = 0;  // 0: not given
     int scale = 0;        // 0: the backend's default
 };
@@ -85,6 +89,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             }
         } else if (argument == "--export" && i + 1 < argc) {
             options.exportPath = argv[++i];
+        } else if (argument == "--timelapse" && i + 1 < argc) {
+            options.timelapsePath = argv[++i];
         } else if (argument == "--export-scale" && i + 1 < argc) {
             options.exportScale = parseWhole(argv[++i], 1, document::kMaxScale);
             if (options.exportScale == 0) {
@@ -98,10 +104,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    // The replay works only with the files its script names; an export scale needs an export.
-    if ((!options.replayScript.empty() &&
-         (!options.document.empty() || !options.exportPath.empty())) ||
-        (options.exportScale != 0 && options.exportPath.empty())) {
+    // The replay works only with the files its script names; an export scale needs an export;
+    // one run writes one file.
+    const bool exporting = !options.exportPath.empty() || !options.timelapsePath.empty();
+    if ((!options.replayScript.empty() && (!options.document.empty() || exporting)) ||
+        (options.exportScale != 0 && !exporting) ||
+        (!options.exportPath.empty() && !options.timelapsePath.empty())) {
         printUsage();
         return false;
     }
@@ -140,7 +148,8 @@ std::string documentPath(const Options& options) {
     return path;
 }
 
-// --export: the document enlarged, written without opening a window.
+// --export and --timelapse: the document, enlarged or as its timelapse, written without opening
+// a window.
 int exportDocument(const Options& options) {
     const std::string path = documentPath(options);
     if (path.empty()) {
@@ -160,13 +169,56 @@ int exportDocument(const Options& options) {
         report(texts::openedAsPixels(path, opened.note));
     }
     const int scale = options.exportScale > 0 ? options.exportScale : kCopyScale;
-    const std::string error = desktop::writeFileAtomically(
-        options.exportPath, document::exportScaled(opened.cells, scale), false);
+    const bool timelapse = !options.timelapsePath.empty();
+    std::vector<std::uint8_t> bytes;
+    if (timelapse) {
+        document::HistoryRead read = document::readHistory(*stored.bytes);
+        if (!read.problem.empty()) {
+            report(texts::historyDropped(path, read.problem));
+        }
+        // A document without a history (or changed elsewhere) ends in its own picture.
+        read.history.addDifference(read.history.empty() ? 0 : document::History::kLongestPauseMs,
+                                   opened.cells);
+        const document::AnimationFormat wanted = document::formatForName(options.timelapsePath);
+        document::Animation animation = document::exportTimelapse(read.history, scale, wanted);
+        if (animation.format != wanted) {
+            report(texts::cannotWrite(options.timelapsePath, texts::kTimelapseNeedsApng));
+            return 1;
+        }
+        bytes = std::move(animation.bytes);
+    } else {
+        bytes = document::exportScaled(opened.cells, scale);
+    }
+    const std::string& out = timelapse ? options.timelapsePath : options.exportPath;
+    const std::string error = desktop::writeFileAtomically(out, bytes, false);
     if (!error.empty()) {
-        report(texts::cannotWrite(options.exportPath, error));
+        report(texts::cannotWrite(out, error));
         return 1;
     }
     return 0;
+}
+
+// Ctrl+T's file: beside a file the user named, NAME-timelapse.gif; else in the pictures folder as
+// Ctrl+E's copy, never over an earlier file.
+std::string writeTimelapse(const Library& library, const std::string& namedPath,
+                           std::span<const std::uint8_t> bytes, std::string_view ending,
+                           std::string& error) {
+    std::string path;
+    if (!namedPath.empty()) {
+        path = desktop::files::folderOf(namedPath) + "/" +
+               std::filesystem::path(namedPath).stem().string();
+    } else {
+        const std::string folder = desktop::picturesFolder();
+        if (folder.empty()) {
+            error = texts::kNoPlaceForCopy;
+            return {};
+        }
+        path = folder + "/vorlane-" + library.openId();
+    }
+    path += "-timelapse";
+    path += ending;
+    error = desktop::files::writeUnderFreeName(path, bytes).error;
+    return error.empty() ? path : std::string();
 }
 
 // The headless replay driver: no document of its own, only the files its script names.
@@ -302,14 +354,24 @@ int runDesktop(const Options& options, const render::Renderer& renderer) {
                       }
                   },
                   [&library] { library.exportThroughStore(); },
-                  [&program] { showGallery(program, !program.galleryShown); }});
+                  [&program] { showGallery(program, !program.galleryShown); },
+                  [&library, &options, &namedDocument] {
+                      // A named file stops being the open artwork once it moved into the library.
+                      const std::string namedPath =
+                          namedDocument && library.openId().empty() ? options.document : "";
+                      library.exportTimelapse(
+                          kCopyScale, [&](std::span<const std::uint8_t> bytes,
+                                          std::string_view ending, std::string& error) {
+                              return writeTimelapse(library, namedPath, bytes, ending, error);
+                          });
+                  }});
     window->run(host, renderer);
     return library.isSaved() ? 0 : 1;
 }
 
 // The desktop window, --export or, with --replay, the headless replay driver.
 int runNative(const Options& options) {
-    if (!options.exportPath.empty()) {
+    if (!options.exportPath.empty() || !options.timelapsePath.empty()) {
         return exportDocument(options);
     }
     // The fonts are read when the alert first shows; a missing one is still reported at start.

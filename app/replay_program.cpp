@@ -7,6 +7,8 @@
 #include "app/dumps.h"
 #include "app/keys.h"
 #include "document/document.h"
+#include "document/history.h"
+#include "document/timelapse_export.h"
 #include "texts/texts.h"
 
 namespace {
@@ -33,11 +35,17 @@ std::string chooseLibrary(Program& program, ui::Host& host, const LibraryFolders
 replay::Program replayProgram(Program& program, ui::Host& host, LibraryFolders folders) {
     const auto quit = [&host] { host.requestQuit(); };
     Program* const p = &program;
-    connectInput(host, *program.screen, {quit, quit, {}, {}, [p] {
-                                             if (p->library) {
-                                                 showGallery(*p, !p->galleryShown);
-                                             }
-                                         }});
+    connectInput(host, *program.screen,
+                 {quit,
+                  quit,
+                  {},
+                  {},
+                  [p] {
+                      if (p->library) {
+                          showGallery(*p, !p->galleryShown);
+                      }
+                  },
+                  {}});
     artwork::Artwork& artwork = *program.artwork;
     const painting::PaintingScreen& screen = *program.screen;
     replay::Program result{
@@ -68,6 +76,21 @@ replay::Program replayProgram(Program& program, ui::Host& host, LibraryFolders f
         {},  // the library's lines, given a way to make the library's store (below)
         {},
         {},
+        [p, &artwork](int scale, bool gif, std::string& error) {
+            // Without a library nothing records the steps: the artwork is its only one.
+            document::History history = p->library ? p->library->history() : document::History();
+            if (!p->library) {
+                history.addDifference(0, artwork.cells());
+            }
+            const auto wanted =
+                gif ? document::AnimationFormat::gif : document::AnimationFormat::apng;
+            document::Animation animation = document::exportTimelapse(history, scale, wanted);
+            if (animation.format != wanted) {
+                error = texts::kTimelapseNeedsApng;
+                return std::vector<std::uint8_t>();
+            }
+            return std::move(animation.bytes);
+        },
     };
     if (!folders) {
         return result;

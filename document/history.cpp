@@ -120,7 +120,8 @@ bool StepReader::color(ui::Color& color) {
             return false;
         }
     }
-    color = kind == kGreyKind ? ui::Color::grey(c[0], c[1]) : ui::Color::rgb(c[0], c[1], c[2], c[3]);
+    color =
+        kind == kGreyKind ? ui::Color::grey(c[0], c[1]) : ui::Color::rgb(c[0], c[1], c[2], c[3]);
     return true;
 }
 

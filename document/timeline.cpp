@@ -26,8 +26,7 @@ Timeline::Timeline(const History& history) {
 }
 
 int Timeline::stepsAt(double ms) const {
-    return static_cast<int>(std::upper_bound(m_times.begin(), m_times.end(), ms) -
-                            m_times.begin());
+    return static_cast<int>(std::upper_bound(m_times.begin(), m_times.end(), ms) - m_times.begin());
 }
 
 double Timeline::timeOf(int steps) const {

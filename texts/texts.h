@@ -179,6 +179,8 @@ inline constexpr std::string_view kUsage =
     "                                        FILE.png, else in the state folder\n"
     "       vorlane [FILE.png] --export OUT.png [--export-scale K]\n"
     "                                        write the artwork enlarged K times (8)\n"
+    "       vorlane [FILE.png] --timelapse OUT.gif|OUT.png [--export-scale K]\n"
+    "                                        write how it was painted as an animation\n"
     "       vorlane --replay SCRIPT [--scale N]  run a script with no window\n";
 inline constexpr std::string_view kScaleRange = "--scale takes a whole number from 1 to 8";
 inline constexpr std::string_view kExportScaleRange =
@@ -250,6 +252,20 @@ inline constexpr std::string_view kOneLibrary =
 inline constexpr std::string_view kNoPlaceForCopy = "there is no place for a copy here";
 inline std::string cannotExport(std::string_view why) {
     return detail::join({"cannot export the artwork: ", why});
+}
+inline std::string timelapseExported(std::string_view path) {
+    return detail::join({"wrote the timelapse to ", path});
+}
+inline std::string timelapseAsApng(std::string_view path) {
+    return detail::join({"wrote the timelapse to ", path,
+                         " as an APNG: a frame needs more than 256 colours or half-transparent "
+                         "pixels, which a GIF cannot show"});
+}
+inline constexpr std::string_view kTimelapseNeedsApng =
+    "a frame of the timelapse needs more than 256 colours or half-transparent pixels, which a GIF "
+    "cannot show; name the file .png to write an APNG";
+inline std::string cannotExportTimelapse(std::string_view why) {
+    return detail::join({"cannot write the timelapse: ", why});
 }
 inline std::string exported(std::string_view path) {
     return detail::join({"exported the artwork to ", path});

@@ -1,5 +1,7 @@
 #include "backends/replay/replay.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +162,30 @@ void save(Player& p, Arguments a) {
     }
 }
 
+// timelapse FILE [SCALE]: a GIF for a name ending in .gif, else an APNG.
+void timelapse(Player& p, Arguments a) {
+    const int enlarged = a.size() > 1 ? parseInt(a[1]) : 8;
+    if (enlarged < 1 || enlarged > 64) {
+        throw Error(std::string(texts::kSaveScaleRange));
+    }
+    if (!p.stage.program.timelapse) {
+        throw Error(texts::usage("timelapse FILE [SCALE]"));
+    }
+    std::string name = a[0];
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool gif = name.size() >= 4 && name.compare(name.size() - 4, 4, ".gif") == 0;
+    std::string error;
+    const std::vector<std::uint8_t> bytes = p.stage.program.timelapse(enlarged, gif, error);
+    if (!error.empty()) {
+        throw FileFailure(texts::cannotWrite(a[0], error));
+    }
+    errno = 0;
+    if (!p.stage.write(a[0], bytes)) {
+        throw FileFailure(texts::cannotWrite(a[0], std::strerror(errno)));
+    }
+}
+
 void open(Player& p, Arguments a) {
     std::string error;
     const std::optional<std::vector<std::uint8_t>> bytes = p.stage.read(a[0], error);
@@ -232,6 +258,7 @@ const Command kCommands[] = {
     {"state", 1, 1, "state FILE", state},
     {"save", 1, 2, "save FILE [SCALE]", save},
     {"open", 1, 1, "open FILE", open},
+    {"timelapse", 1, 2, "timelapse FILE [SCALE]", timelapse},
     {"library", 1, 1, "library DIR", library},
     {"new", 0, 0, "new", newArtwork},
     {"gallery", 0, 0, "gallery", gallery},

@@ -25,7 +25,7 @@ protected:
     InputTest() {
         connectInput(program.host(), vc(),
                      {[this] { ++quits; }, [this] { ++closes; }, [this] { ++saves; },
-                      [this] { ++exports; }, [this] { ++galleries; }});
+                      [this] { ++exports; }, [this] { ++galleries; }, [this] { ++timelapses; }});
     }
 
     bool press(const char* name, bool repeated = false) {
@@ -46,6 +46,7 @@ protected:
     int saves = 0;
     int exports = 0;
     int galleries = 0;
+    int timelapses = 0;
 };
 
 TEST_F(InputTest, KeysWaitWhileAFingerOrAMouseButtonIsDown) {
@@ -159,7 +160,7 @@ TEST_F(InputTest, ArrowsMoveTheArtworkByOneCellAndLeaveTheRowAndTheUndoSnapshotA
 }
 
 TEST_F(InputTest, KeysBeyondTheScreenCallTheExtrasOrAreLeftToTheBackend) {
-    for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e", "ctrl+o"}) {
+    for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e", "ctrl+o", "ctrl+t"}) {
         EXPECT_TRUE(press(name)) << name;
     }
     EXPECT_EQ(quits, 1);
@@ -167,10 +168,11 @@ TEST_F(InputTest, KeysBeyondTheScreenCallTheExtrasOrAreLeftToTheBackend) {
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(exports, 1);
     EXPECT_EQ(galleries, 1);
+    EXPECT_EQ(timelapses, 1);
 
-    TestProgram browser;  // keeps its own Ctrl+Q, Ctrl+W, Ctrl+S, Ctrl+E and Ctrl+O
+    TestProgram browser;  // keeps its own Ctrl+Q, Ctrl+W, Ctrl+S, Ctrl+E, Ctrl+O and Ctrl+T
     connectInput(browser.host(), browser.screen(), {});
-    for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e", "ctrl+o"}) {
+    for (const char* name : {"ctrl+q", "ctrl+w", "ctrl+s", "ctrl+e", "ctrl+o", "ctrl+t"}) {
         EXPECT_FALSE(browser.host().key(key(name))) << name;
     }
     EXPECT_TRUE(browser.host().key(key("ctrl+z")));

@@ -248,8 +248,8 @@ TEST(BadFiles, EveryPrefixOfAFileIsCutShort) {
         Bytes file;
     } cases[] = {
         {"a small picture", kSmall},
-        {"ImageMagick's palette picture", readFile(fixturePath("palette_trns.png"))},
-        {"ImageMagick's interlaced picture", readFile(fixturePath("rgba8_adam7.png"))},
+        {"ImageMagick's palette picture", readBytes(fixturePath("palette_trns.png"))},
+        {"ImageMagick's interlaced picture", readBytes(fixturePath("rgba8_adam7.png"))},
         {"a document", document::encode(cells)},
     };
     for (const auto& c : cases) {
@@ -268,9 +268,9 @@ TEST(BadFiles, EveryPrefixOfAFileIsCutShort) {
 TEST(BadFiles, DamageBehindGoodChecksumsIsRefusedOrRead) {
     std::vector<ui::Color> cells(document::kCellCount, ui::Color::grayColor());
     cells[3] = ui::Color::rgb(0.2f, 0.9f, 0.4f, 1);
-    const Bytes files[] = {kSmall, readFile(fixturePath("palette_trns.png")),
-                           readFile(fixturePath("rgba8_adam7.png")),
-                           readFile(fixturePath("rgba16.png")), document::encode(cells)};
+    const Bytes files[] = {kSmall, readBytes(fixturePath("palette_trns.png")),
+                           readBytes(fixturePath("rgba8_adam7.png")),
+                           readBytes(fixturePath("rgba16.png")), document::encode(cells)};
     std::mt19937 random(5);
     for (int round = 0; round < 3000; ++round) {
         const Bytes& file = files[round % std::size(files)];

@@ -60,8 +60,8 @@ TEST(HistoryTest, StepsKeepOnlyNewColours) {
     const Color red = Color::rgb(1, 0, 0, 1);
     EXPECT_TRUE(history.addStep(100, std::vector<History::CellColor>{{3, red}, {7, red}}));
     // Cell 3 is red already; -0 is another colour than 0 here, as the exact chunk keeps it.
-    EXPECT_TRUE(history.addStep(2000, std::vector<History::CellColor>{
-                                          {3, red}, {4, Color::grey(-0.0f, 0)}}));
+    EXPECT_TRUE(history.addStep(
+        2000, std::vector<History::CellColor>{{3, red}, {4, Color::grey(-0.0f, 0)}}));
     EXPECT_FALSE(history.addStep(10, std::vector<History::CellColor>{{7, red}}));
     EXPECT_FALSE(history.addStep(10, std::vector<History::CellColor>{{5, Color::clearColor()}}));
     ASSERT_EQ(history.stepCount(), 2);

@@ -99,7 +99,7 @@ TEST(Pictures, OpenPicturesThatImageMagickWrote) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const document::Result result = document::decode(readFile(fixturePath(c.file)));
+        const document::Result result = document::decode(readBytes(fixturePath(c.file)));
         ASSERT_TRUE(result.ok()) << result.error;
         EXPECT_EQ(result.note, "");
         EXPECT_TRUE(sameCells(result.cells, cellsShowing(c.pixel)));

@@ -27,7 +27,7 @@ TEST(TimelineTest, BuildsUpInFiveToFifteenSecondsWhateverTheNumberOfSteps) {
         std::uint32_t delay;
         double buildUp;
     } cases[] = {
-        {0, 0, 0},       {1, 0, 5000},          {3, 2000, 6300},
+        {0, 0, 0},        {1, 0, 5000},      {3, 2000, 6300},
         {40, 900, 15000}, {10000, 0, 15000}, {10000, 2000, 15000},
     };
     for (const auto& c : cases) {

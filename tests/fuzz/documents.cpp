@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "tests/fuzz/invariants.h"
 
 namespace fuzz {
@@ -56,6 +57,29 @@ document::Result measuredDecode(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
+// A history read from anything is empty with a problem, or reads back as itself once written.
+void checkHistory(const document::HistoryRead& read, const char* from) {
+    if (!read.problem.empty()) {
+        if (!read.history.empty()) {
+            broken(std::string("a refused history from ") + from + " gives steps: " + read.problem);
+        }
+        return;
+    }
+    document::History history = read.history;
+    const std::vector<ui::Color> last(history.lastState().begin(), history.lastState().end());
+    const document::HistoryRead again = document::readHistoryData(document::writeHistory(history));
+    if (!again.problem.empty()) {
+        broken(std::string("a history from ") + from +
+               " written does not read back: " + again.problem);
+    }
+    expectSameCells(
+        last,
+        std::vector<ui::Color>(again.history.lastState().begin(), again.history.lastState().end()),
+        "writing the history and reading it back");
+    expectSameCells(last, again.history.stateAfter(again.history.stepCount()),
+                    "replaying the history read back");
+}
+
 }  // namespace
 
 void setReadMeter(ReadMeter meter) {
@@ -63,6 +87,9 @@ void setReadMeter(ReadMeter meter) {
 }
 
 void checkDocument(std::span<const std::uint8_t> bytes) {
+    // The history's reader sees the bytes as a file and as a chunk's data.
+    checkHistory(document::readHistory(bytes), "a file");
+    checkHistory(document::readHistoryData(bytes), "chunk data");
     const document::Result read = measuredDecode(bytes);
     if (!read.ok()) {
         if (!read.cells.empty()) {

@@ -67,7 +67,8 @@ public:
                       quit,
                       [this] { save(); },
                       {},
-                      [&program] { showGallery(program, !program.galleryShown); }});
+                      [&program] { showGallery(program, !program.galleryShown); },
+                      {}});
         // The texture's random numbers, the same every run, so that a failure replays.
         srandom(1);
         // The library's invariants follow it from its start.

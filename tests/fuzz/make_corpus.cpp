@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "png/writer.h"
 #include "tests/fuzz/event_stream.h"
 
@@ -194,6 +195,18 @@ void documentSeeds(const fs::path& folder) {
     write(folder / "clear_with_exact_chunk.png", document::encode(clear));
     write(folder / "painted_with_exact_chunk.png", document::encode(painted));
     write(folder / "painted_x2.png", document::exportScaled(painted, 2));
+    // With a history of a few steps, and the history's data alone.
+    document::History history;
+    history.addDifference(0, clear);
+    for (int step = 0; step < 3; ++step) {
+        const ui::Color color = ui::Color::rgb(0.25f * float(step), 0.5f, 1, 1);
+        history.addStep(400, std::vector<document::History::CellColor>{
+                                 {step, color}, {step + 40, color}, {step + 2000, color}});
+    }
+    history.addDifference(2000, painted);
+    const std::vector<std::uint8_t> steps = document::writeHistory(history);
+    write(folder / "painted_with_history.png", document::encode(painted, steps));
+    write(folder / "history_data.bin", steps);
     // The same pixels with a chunk of another type in place of the exact colours.
     std::vector<std::uint8_t> rgba;
     for (const ui::Color& color : painted) {

@@ -46,7 +46,7 @@ inline void writeBytes(const std::string& path, const Bytes& bytes) {
 }
 
 inline std::string readText(const std::string& path) {
-    const Bytes bytes = readFile(path);
+    const Bytes bytes = readBytes(path);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -105,7 +105,7 @@ inline ShownAnimation magickShowsGif(const Bytes& gif) {
     runTool(debianTool("convert") + " " + quoted(file) + " -coalesce -depth 8 " +
                 quoted("rgba:" + pixels),
             folder, folder.file("convert.txt"));
-    shown.frames = framesOf(readFile(pixels), shown.width, shown.height);
+    shown.frames = framesOf(readBytes(pixels), shown.width, shown.height);
     return shown;
 }
 
@@ -138,7 +138,7 @@ inline ShownAnimation pillowShows(const Bytes& animation, const std::string& ext
         }
     }
     for (int i = 0; i < frames; ++i) {
-        shown.frames.push_back(readFile(folder.file("frame-" + std::to_string(i) + ".rgba")));
+        shown.frames.push_back(readBytes(folder.file("frame-" + std::to_string(i) + ".rgba")));
     }
     return shown;
 }

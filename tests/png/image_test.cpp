@@ -57,7 +57,7 @@ TEST(PngImage, ReadsEveryPictureOfTheProgramAsStbImageDoes) {
     for (const auto& entry :
          std::filesystem::directory_iterator(std::string(VORLANE_SOURCE_DIR) + "/resources")) {
         SCOPED_TRACE(entry.path().string());
-        expectSameAsStbImage(readFile(entry.path().string()));
+        expectSameAsStbImage(readBytes(entry.path().string()));
         ++pictures;
     }
     EXPECT_GT(pictures, 0);
@@ -67,7 +67,7 @@ TEST(PngImage, ReadsEach8BitFormatFromAnotherProgramAsStbImageDoes) {
     for (const char* name : {"grey8.png", "grey_alpha8.png", "rgb8.png", "rgb8_x2.png", "rgba8.png",
                              "palette_trns.png"}) {
         SCOPED_TRACE(name);
-        expectSameAsStbImage(readFile(fixturePath(name)));
+        expectSameAsStbImage(readBytes(fixturePath(name)));
     }
 }
 
@@ -163,9 +163,9 @@ std::vector<Refusal> refusals() {
         {"WithoutEnd", pngOf(withoutEnd), "the file is cut short"},
         {"DamagedImageData", damaged(rgba, chunkOffset(rgba, "IDAT") + 10),
          "a damaged chunk (bad checksum) in IDAT"},
-        {"SixteenBit", readFile(fixturePath("rgb16.png")), "16-bit samples"},
-        {"FourBitPalette", readFile(fixturePath("palette4bit_x8.png")), "4-bit samples"},
-        {"Interlaced", readFile(fixturePath("rgba8_adam7.png")), "interlaced"},
+        {"SixteenBit", readBytes(fixturePath("rgb16.png")), "16-bit samples"},
+        {"FourBitPalette", readBytes(fixturePath("palette4bit_x8.png")), "4-bit samples"},
+        {"Interlaced", readBytes(fixturePath("rgba8_adam7.png")), "interlaced"},
         {"TooWide", pictureOf(png::kMaxImageSide + 1, 1, 6, randomRows(4 * 4097, 1)),
          "the picture is 4097 x 1 pixels"},
         {"NoHeight", pictureOf(3, 0, 6, {}), "the picture is 3 x 0 pixels"},

@@ -117,7 +117,7 @@ inline Bytes header(std::uint32_t width, std::uint32_t height, int depth, int co
     return data;
 }
 
-inline Bytes readFile(const std::string& path) {
+inline Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot open " + path);

@@ -55,7 +55,7 @@ TEST(PngReader, ReadsEveryColourTypeBitDepthAndInterlacingAsStbImageDoes) {
             continue;
         }
         SCOPED_TRACE(entry.path().filename().string());
-        const Bytes file = readFile(entry.path().string());
+        const Bytes file = readBytes(entry.path().string());
         WholePicture sink;
         ASSERT_EQ(png::readPicture(file, sink), "");
         const png::Image expected = stbImageOf(file);
@@ -72,8 +72,8 @@ TEST(PngReader, ReadsEveryColourTypeBitDepthAndInterlacingAsStbImageDoes) {
 // Only the rows wanted come, each row of each pass that holds pixels, and the rest of the file
 // is still read: too much image data after them is found all the same.
 TEST(PngReader, HandsOverOnlyTheRowsWanted) {
-    const Bytes plain = readFile(fixturePath("rgb8.png"));
-    const Bytes interlaced = readFile(fixturePath("rgba8_adam7.png"));
+    const Bytes plain = readBytes(fixturePath("rgb8.png"));
+    const Bytes interlaced = readBytes(fixturePath("rgba8_adam7.png"));
     const struct {
         const char* name;
         const Bytes& file;
@@ -153,7 +153,7 @@ TEST(PngReader, HandsOverTheAncillaryChunksInOrder) {
 TEST(PngReader, StopsAtAHeaderTheSinkRefuses) {
     WholePicture sink;
     sink.refusal = "too big for this";
-    EXPECT_EQ(png::readPicture(readFile(fixturePath("palette_trns.png")), sink),
+    EXPECT_EQ(png::readPicture(readBytes(fixturePath("palette_trns.png")), sink),
               "too big for this");
     EXPECT_TRUE(sink.rows.empty());
     EXPECT_TRUE(sink.chunks.empty());
