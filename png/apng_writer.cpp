@@ -5,6 +5,7 @@
 
 #include "png/chunks.h"
 #include "png/crc32.h"
+#include "png/quick_deflate.h"
 #include "png/writer.h"
 
 namespace png {
@@ -61,7 +62,8 @@ void ApngWriter::addFrame(std::span<const std::uint8_t> rgba, int delayMs) {
     const std::size_t stride = std::size_t(m_width) * 4;
     if (m_frames == 0) {
         appendFrameControl({0, 0, m_width, m_height}, delayMs);
-        appendChunk(m_out, {{'I', 'D', 'A', 'T'}, compressRgba(rgba, stride, m_width, m_height)});
+        appendChunk(m_out,
+                    {{'I', 'D', 'A', 'T'}, quickCompressRgba(rgba, stride, m_width, m_height)});
         std::copy(rgba.begin(), rgba.end(), m_canvas.begin());
         ++m_frames;
         return;
@@ -74,7 +76,7 @@ void ApngWriter::addFrame(std::span<const std::uint8_t> rgba, int delayMs) {
     appendFrameControl(box, delayMs);
     const std::size_t start = (std::size_t(box.y) * std::size_t(m_width) + std::size_t(box.x)) * 4;
     const std::vector<std::uint8_t> compressed =
-        compressRgba(rgba.subspan(start), stride, box.width, box.height);
+        quickCompressRgba(rgba.subspan(start), stride, box.width, box.height);
     std::vector<std::uint8_t> data;
     data.reserve(4 + compressed.size());
     appendBigEndian32(data, m_sequence++);
