@@ -612,8 +612,8 @@ void Library::copyCurrent() {
     openCopyOf(cells, std::move(history));
 }
 
-void Library::takeMomentAsNewArtwork(int steps) {
-    document::History history = m_history.firstSteps(steps);
+void Library::takeMomentAsNewArtwork(const document::History& whole, int steps) {
+    document::History history = whole.firstSteps(steps);
     const std::vector<ui::Color> cells(history.lastState().begin(), history.lastState().end());
     closeOpenArtwork(false);
     openCopyOf(cells, std::move(history));
@@ -705,5 +705,11 @@ std::string Library::exportTimelapse(int scale, const AnimationWriter& write) {
 void Library::closeGallery() {
     if (m_hooks.showGallery) {
         m_hooks.showGallery(false);
+    }
+}
+
+void Library::playTimelapse() {
+    if (m_hooks.playTimelapse) {
+        m_hooks.playTimelapse();
     }
 }

@@ -42,6 +42,8 @@ public:
         std::function<void(bool gallery)> showGallery;
         // The export (desktop) or share (page) of the open artwork; empty: writeCopy of the store.
         std::function<void()> exportArtwork;
+        // Shows the timelapse player over the open artwork's history.
+        std::function<void()> playTimelapse;
         // The artwork model changed without input (an artwork was opened): draw again.
         std::function<void()> redraw;
     };
@@ -89,8 +91,11 @@ public:
     // The open artwork as a document, with its history; with a scale above 1, enlarged.
     std::vector<std::uint8_t> openDocumentPng(int scale);
     // The open artwork as it was after its first `steps` steps becomes a new artwork (with that
-    // part of the history), the open one.
-    void takeMomentAsNewArtwork(int steps);
+    // part of the history), the open one; the painting screen shows it.
+    void takeMomentAsNewArtwork(int steps) { takeMomentAsNewArtwork(m_history, steps); }
+    // The same from a history the caller kept (the player's copy: a picture opened meanwhile
+    // may have changed the open artwork).
+    void takeMomentAsNewArtwork(const document::History& history, int steps);
     const std::vector<library::Entry>& entries() const { return m_entries; }
     // How messages name the open artwork.
     std::string openName() const;
@@ -108,6 +113,7 @@ public:
     void forgetDeleted() override;
     void exportCurrent() override;
     void closeGallery() override;
+    void playTimelapse() override;
 
     // The export of the open artwork through the store (Ctrl+E on the desktop).
     void exportThroughStore();

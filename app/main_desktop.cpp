@@ -354,7 +354,7 @@ int runDesktop(const Options& options, const render::Renderer& renderer) {
                       }
                   },
                   [&library] { library.exportThroughStore(); },
-                  [&program] { showGallery(program, !program.galleryShown); },
+                  [&program] { showGallery(program, !program.galleryShown()); },
                   [&library, &options, &namedDocument] {
                       // A named file stops being the open artwork once it moved into the library.
                       const std::string namedPath =

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "screens/gallery/gallery_screen.h"
+#include "screens/timelapse/timelapse_screen.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr double kNoticeSeconds = 4;
 Program::Program() = default;
 Program::~Program() {
     // The screens listen to the library and the artwork: they go first.
+    player.reset();
+    playback.reset();
     gallery.reset();
     library.reset();
 }
@@ -52,6 +55,9 @@ Library& useLibrary(Program& program, ui::Host& host, std::unique_ptr<library::S
     hooks.showGallery = [p, &application](bool shown) {
         application.afterInput([p, shown] { showGallery(*p, shown); });
     };
+    hooks.playTimelapse = [p, &application] {
+        application.afterInput([p, &application] { playTimelapse(*p, application); });
+    };
     hooks.exportArtwork = std::move(exportArtwork);
     hooks.redraw = [&host] { host.setNeedsDisplay(); };
     program.store = std::move(store);
@@ -63,15 +69,59 @@ Library& useLibrary(Program& program, ui::Host& host, std::unique_ptr<library::S
     return *program.library;
 }
 
-void showGallery(Program& program, bool shown) {
-    if (!program.gallery || shown == program.galleryShown) {
+namespace {
+
+ui::View& viewOf(Program& program, Program::Screen screen) {
+    switch (screen) {
+        case Program::Screen::gallery:
+            return program.gallery->view();
+        case Program::Screen::timelapse:
+            return program.player->view();
+        case Program::Screen::painting:
+            break;
+    }
+    return program.screen->view();
+}
+
+}  // namespace
+
+void showScreen(Program& program, Program::Screen screen) {
+    if (!program.gallery || screen == program.shown ||
+        (screen == Program::Screen::timelapse && !program.player)) {
         return;
     }
     program.artwork->commit();
-    ui::View& leaving = shown ? program.screen->view() : program.gallery->view();
-    ui::View& coming = shown ? program.gallery->view() : program.screen->view();
-    program.window->replaceSubview(leaving, coming);
-    program.galleryShown = shown;
+    program.window->replaceSubview(viewOf(program, program.shown), viewOf(program, screen));
+    program.shown = screen;
+    if (screen != Program::Screen::timelapse) {
+        program.player.reset();
+        program.playback.reset();
+    }
+}
+
+void showGallery(Program& program, bool shown) {
+    showScreen(program, shown ? Program::Screen::gallery : Program::Screen::painting);
+}
+
+void playTimelapse(Program& program, ui::Application& application) {
+    if (!program.library) {
+        return;
+    }
+    program.artwork->commit();  // a stroke still open is part of the history
+    // The player is left through the gallery; its buttons run inside its touches, so the
+    // screen changes once they are over.
+    Program* const p = &program;
+    auto playback = std::make_unique<TimelapsePlayback>(*program.library, [p, &application] {
+        application.afterInput([p] { showGallery(*p, true); });
+    });
+    auto player = std::make_unique<timelapse::TimelapseScreen>(application, *playback);
+    if (program.shown == Program::Screen::timelapse) {
+        program.window->replaceSubview(program.player->view(), player->view());
+    }
+    // The old player goes before the playback it plays.
+    program.player = std::move(player);
+    program.playback = std::move(playback);
+    showScreen(program, Program::Screen::timelapse);
 }
 
 std::int64_t libraryClock() {

@@ -30,6 +30,19 @@ std::string chooseLibrary(Program& program, ui::Host& host, const LibraryFolders
     return {};
 }
 
+// The screen as the `state` dump names it.
+const char* screenName(Program::Screen screen) {
+    switch (screen) {
+        case Program::Screen::gallery:
+            return "gallery";
+        case Program::Screen::timelapse:
+            return "timelapse";
+        case Program::Screen::painting:
+            break;
+    }
+    return "painting";
+}
+
 }  // namespace
 
 replay::Program replayProgram(Program& program, ui::Host& host, LibraryFolders folders) {
@@ -42,7 +55,7 @@ replay::Program replayProgram(Program& program, ui::Host& host, LibraryFolders f
                   {},
                   [p] {
                       if (p->library) {
-                          showGallery(*p, !p->galleryShown);
+                          showGallery(*p, !p->galleryShown());
                       }
                   },
                   {}});
@@ -53,7 +66,7 @@ replay::Program replayProgram(Program& program, ui::Host& host, LibraryFolders f
         [p, &screen](std::ostream& out) {
             writeState(screen, out);
             if (p->library) {
-                out << "screen " << (p->galleryShown ? "gallery" : "painting") << '\n';
+                out << "screen " << screenName(p->shown) << '\n';
             }
         },
         [p, &artwork](int scale) {

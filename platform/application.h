@@ -129,6 +129,9 @@ public:
 
     // The number of fingers on the screen.
     int touchCount() const { return static_cast<int>(m_touches.size()); }
+    // The view and its subviews are about to go (a screen that is dropped): the touches that
+    // began on them end here, telling nobody, and their fingers' further events go nowhere.
+    void forgetTouchesIn(const View& view);
 
 private:
     friend class DisplayLink;

@@ -360,4 +360,16 @@ void Application::cancelControllerTouches() {
     }
 }
 
+void Application::forgetTouchesIn(const View& view) {
+    const auto within = [&view](const View* v) {
+        for (; v != nullptr; v = v->superview()) {
+            if (v == &view) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::erase_if(m_touches, [&](const TouchRecord& r) { return within(r.touch->view()); });
+}
+
 }  // namespace ui

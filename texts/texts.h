@@ -47,8 +47,13 @@ inline constexpr std::string_view kGalleryNew = "Neu";
 inline constexpr std::string_view kGalleryCopy = "Kopie";
 inline constexpr std::string_view kGalleryDelete = "Löschen";
 inline constexpr std::string_view kGalleryExport = "Export";
+inline constexpr std::string_view kGalleryTimelapse = "Zeitraffer";
 inline constexpr std::string_view kGalleryEmpty = "Noch keine Bilder";
 inline constexpr std::string_view kArtworkDeleted = "Bild gelöscht – Rückgängig";
+
+// The timelapse player's buttons: the moment shown becomes a new artwork; back to the gallery.
+inline constexpr std::string_view kTimelapseNewArtwork = "Als neues Bild";
+inline constexpr std::string_view kTimelapseBack = "Zurück";
 
 // --- The page (German) ---------------------------------------------------------------------------
 

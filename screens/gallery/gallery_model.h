@@ -45,6 +45,8 @@ public:
     virtual void exportCurrent() = 0;
     // Back to the painting screen with the current artwork.
     virtual void closeGallery() = 0;
+    // "Zeitraffer": the timelapse player plays how the current artwork was painted.
+    virtual void playTimelapse() = 0;
 
     // Called by the model when the list or a thumbnail changed, so that the gallery redraws.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }

@@ -80,10 +80,14 @@ void GalleryScreen::addEmptyNote() {
 void GalleryScreen::addTopBar() {
     auto& bar = m_root->addSubview(std::make_unique<ui::View>(layout::kTopBar));
     bar.setBackgroundColor(kBarColor);
+    // The title stays centred between the buttons; "Zeitraffer" needs 81 of its button's 100
+    // points.
     auto& title =
-        bar.addSubview(std::make_unique<ui::Label>(ui::Rect{80, 0, 160, layout::kBarHeight}));
+        bar.addSubview(std::make_unique<ui::Label>(ui::Rect{100, 0, 120, layout::kBarHeight}));
     title.setText(std::string(texts::kGalleryTitle));
     title.setStyle(kTitleStyle);
+    addButton(bar, {0, 0, 100, layout::kBarHeight}, texts::kGalleryTimelapse,
+              "gallery_timelapse", &GalleryScreen::playTimelapse);
     addButton(bar, {layout::kScreenWidth - 80, 0, 80, layout::kBarHeight}, texts::kGalleryPaint,
               "gallery_paint", &GalleryScreen::closeGallery);
 }
@@ -195,6 +199,10 @@ void GalleryScreen::deleteCurrent() {
 
 void GalleryScreen::exportCurrent() {
     m_model.exportCurrent();
+}
+
+void GalleryScreen::playTimelapse() {
+    m_model.playTimelapse();
 }
 
 void GalleryScreen::open(int position) {

@@ -18,8 +18,8 @@
 namespace gallery {
 
 // The gallery: the artworks as thumbnails, most recently changed first, three to a row on a
-// content that scrolls under the finger; a bar at the top with the title and "Malen", one at the
-// bottom with "Neu", "Kopie", "Löschen" and "Export". A tap on a thumbnail opens its artwork. It
+// content that scrolls under the finger; a bar at the top with "Zeitraffer", the title and
+// "Malen", one at the bottom with "Neu", "Kopie", "Löschen" and "Export". A tap on a thumbnail opens its artwork. It
 // holds views and calls the model's commands; the model says when its list changed.
 //
 // Where each part lives: gallery_screen.cpp (building the screen, the commands, following the
@@ -45,6 +45,7 @@ public:
     // it back; if the time passes untouched, the model forgets it for good.
     void deleteCurrent();
     void exportCurrent();  // "Export"
+    void playTimelapse();  // "Zeitraffer"
     void open(int position);
 
     // --- What the screen shows ---
@@ -66,8 +67,8 @@ public:
     // "Noch keine Bilder", hidden (alpha 0) while there are artworks.
     const ui::Label& emptyNote() const { return *m_emptyNote; }
     const ui::ScrollView& scrollView() const { return *m_scroll; }
-    // A bar's button by its identifier (gallery_paint, gallery_new, gallery_copy,
-    // gallery_delete, gallery_export); null for an unknown one.
+    // A bar's button by its identifier (gallery_timelapse, gallery_paint, gallery_new,
+    // gallery_copy, gallery_delete, gallery_export); null for an unknown one.
     const ui::Button* button(std::string_view identifier) const;
 
 private:

@@ -18,6 +18,7 @@
 #include "render/renderer.h"
 #include "screens/gallery/gallery_layout.h"
 #include "screens/gallery/gallery_screen.h"
+#include "screens/timelapse/timelapse_screen.h"
 #include "tests/fuzz/invariants.h"
 #include "tests/fuzz/library_invariants.h"
 #include "tests/support/memory_store.h"
@@ -67,7 +68,7 @@ public:
                       quit,
                       [this] { save(); },
                       {},
-                      [&program] { showGallery(program, !program.galleryShown); },
+                      [&program] { showGallery(program, !program.galleryShown()); },
                       {}});
         // The texture's random numbers, the same every run, so that a failure replays.
         srandom(1);
@@ -98,7 +99,11 @@ private:
     ui::Host& host() { return m_program.host(); }
     replay::Driver& driver() { return m_program.driver(); }
     Library& library() { return *m_program.launched->library; }
-    bool galleryShown() const { return m_program.launched->galleryShown; }
+    bool galleryShown() const { return m_program.launched->galleryShown(); }
+    bool timelapsePlays() const {
+        const timelapse::TimelapseScreen* player = m_program.launched->player.get();
+        return player != nullptr && player->state() == timelapse::TimelapseScreen::State::playing;
+    }
 
     // After every input.
     void played() {
@@ -468,6 +473,10 @@ private:
         driver().wait(1.1);
         // A fling in the gallery glides on for up to a few seconds.
         for (int i = 0; i < 10 && m_program.launched->gallery->isScrolling(); ++i) {
+            driver().wait(1);
+        }
+        // The timelapse plays for up to 17 seconds, then stops on the finished picture.
+        for (int i = 0; i < 20 && timelapsePlays(); ++i) {
             driver().wait(1);
         }
         played();

@@ -6,6 +6,7 @@
 
 #include "platform/controls.h"
 #include "screens/gallery/gallery_screen.h"
+#include "screens/timelapse/timelapse_screen.h"
 #include "tests/support/test_program.h"
 
 namespace fuzz {
@@ -104,8 +105,9 @@ std::string openArtwork(TestProgram& program) {
     return library != nullptr ? library->openId() : std::string();
 }
 
-bool galleryShown(TestProgram& program) {
-    return program.launched->galleryShown;
+// The gallery or the timelapse player is in the window in place of the painting screen.
+bool paintingHidden(TestProgram& program) {
+    return program.launched->shown != Program::Screen::painting;
 }
 
 ui::PinchGestureRecognizer* pinchOf(const Controller& c) {
@@ -203,7 +205,8 @@ void Invariants::checkAtRest(TestProgram& program) {
     }
     if (const gallery::GalleryScreen* gallery = program.launched->gallery.get()) {
         for (const char* name :
-             {"gallery_paint", "gallery_new", "gallery_copy", "gallery_delete", "gallery_export"}) {
+             {"gallery_timelapse", "gallery_paint", "gallery_new", "gallery_copy", "gallery_delete",
+              "gallery_export"}) {
             const ui::Button* button = gallery->button(name);
             if (button != nullptr && button->isHighlighted()) {
                 broken("the gallery's button ", name, " is pressed at rest");
@@ -211,6 +214,16 @@ void Invariants::checkAtRest(TestProgram& program) {
         }
         if (gallery->isScrolling()) {
             broken("the gallery's thumbnails still move at rest");
+        }
+    }
+    if (const timelapse::TimelapseScreen* player = program.launched->player.get()) {
+        for (const char* name : {"timelapse_new", "timelapse_back"}) {
+            if (player->button(name)->isHighlighted()) {
+                broken("the player's button ", name, " is pressed at rest");
+            }
+        }
+        if (player->isScrubbing()) {
+            broken("the player scrubs at rest");
         }
     }
     if (const ui::Notice* notice = application.visibleNotice();
@@ -248,8 +261,8 @@ void Invariants::willTouchDown(TestProgram& program) {
 
 void Invariants::checkUndo(TestProgram& program) {
     Controller& c = program.screen();
-    if (program.application.visibleAlert() != nullptr || galleryShown(program)) {
-        return;  // the alert is modal, the gallery hides the toolbar: nobody reaches undo now
+    if (program.application.visibleAlert() != nullptr || paintingHidden(program)) {
+        return;  // the alert is modal, another screen hides the toolbar: nobody reaches undo now
     }
     const std::vector<ui::Color> snapshot = c.artwork().snapshot();
     program.toolbar().items()[4]->trigger();

@@ -6,6 +6,7 @@
 #include "app/library.h"
 #include "platform/notice.h"
 #include "screens/gallery/gallery_screen.h"
+#include "screens/timelapse/timelapse_screen.h"
 #include "tests/fuzz/invariants.h"
 #include "tests/support/memory_store.h"
 #include "tests/support/test_program.h"
@@ -61,10 +62,26 @@ void LibraryInvariants::willFlush() {
 void LibraryInvariants::checkScreens(TestProgram& program) {
     Program& p = *program.launched;
     const std::vector<ui::View*>& shown = p.window->subviews();
-    const ui::View* expected = p.galleryShown ? p.gallery->viewIfLoaded() : &p.screen->view();
-    if (shown.size() != 1 || shown.front() != expected) {
-        broken("the window does not show the ", p.galleryShown ? "gallery" : "painting screen",
-               " alone, as the program says it does");
+    const ui::View* expected = &p.screen->view();
+    const char* name = "painting screen";
+    switch (p.shown) {
+        case Program::Screen::gallery:
+            expected = p.gallery->viewIfLoaded();
+            name = "gallery";
+            break;
+        case Program::Screen::timelapse:
+            expected = p.player ? p.player->viewIfLoaded() : nullptr;
+            name = "timelapse player";
+            break;
+        case Program::Screen::painting:
+            break;
+    }
+    if (shown.size() != 1 || shown.front() != expected || expected == nullptr) {
+        broken("the window does not show the ", name, " alone, as the program says it does");
+    }
+    if ((p.player != nullptr) != (p.shown == Program::Screen::timelapse) ||
+        (p.player != nullptr) != (p.playback != nullptr)) {
+        broken("a timelapse player is kept while another screen is shown, or none while it is");
     }
     const float offset = p.gallery->scrollOffset();
     if (!(offset >= 0 && offset <= p.gallery->maxScrollOffset())) {

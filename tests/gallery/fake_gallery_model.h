@@ -38,6 +38,7 @@ public:
     void forgetDeleted() override { commands.push_back("forgetDeleted"); }
     void exportCurrent() override { commands.push_back("exportCurrent"); }
     void closeGallery() override { commands.push_back("closeGallery"); }
+    void playTimelapse() override { commands.push_back("playTimelapse"); }
 
     // The list now holds `count` artworks; the gallery hears of it.
     void setCount(int count) {
