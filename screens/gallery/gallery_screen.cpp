@@ -80,8 +80,8 @@ void GalleryScreen::addEmptyNote() {
 void GalleryScreen::addTopBar() {
     auto& bar = m_root->addSubview(std::make_unique<ui::View>(layout::kTopBar));
     bar.setBackgroundColor(kBarColor);
-    // The title stays centred between the buttons; "Zeitraffer" needs 81 of its button's 100
-    // points.
+    // The title stays centred; "Zeitraffer" takes 69 of its button's 100 points, so that it
+    // keeps clear of the edges.
     auto& title =
         bar.addSubview(std::make_unique<ui::Label>(ui::Rect{100, 0, 120, layout::kBarHeight}));
     title.setText(std::string(texts::kGalleryTitle));

@@ -2,38 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
-#include "png/writer.h"
-#include "render/framebuffer.h"
-#include "render/region.h"
 #include "render/renderer.h"
 #include "render/text.h"
 #include "tests/gallery/gallery_scene.h"
 #include "tests/support/pixels.h"
+#include "tests/support/screen_pictures.h"
+#include "texts/texts.h"
 
 // The gallery as the renderer draws it, with the fonts the program uses. The pictures go to
 // /tmp/vorlane-gallery to be looked at; the test checks the pixels that say the layout is right.
 namespace {
 
-const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+using pictures::kBoldFont;
+using pictures::kRegularFont;
+using pictures::pixelOf;
 const std::filesystem::path kPictures = "/tmp/vorlane-gallery";
 
 void writePicture(const render::Framebuffer& fb, const std::string& name) {
-    std::filesystem::create_directories(kPictures);
-    const std::vector<std::uint8_t> bytes = png::encodeRgba(fb.rgba, fb.width, fb.height);
-    std::ofstream(kPictures / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-Pixel pixelOf(const ui::Color& color) {
-    const render::Rgba c = render::displayColor(color);
-    return {c.r, c.g, c.b, c.a};
+    pictures::write(fb, kPictures / name);
 }
 
 TEST(GalleryPictureTest, ThumbnailsShowEveryCellAsWholePixelsBetweenTheBars) {
@@ -109,27 +99,7 @@ TEST(GalleryPictureTest, ThumbnailsStaySharpWhereverTheScrollStops) {
 testing::AssertionResult drawsAsWhole(GalleryScene& scene, const render::Renderer& renderer,
                                       float scale, render::Framebuffer& frame,
                                       bool compare = true) {
-    const ui::Host::Frame next = scene.host.tick();
-    if (next.draw) {
-        renderer.draw(scene.application, scale, frame,
-                      render::regionOf(*next.damage, scale, frame.width, frame.height));
-        scene.host.frameShown();
-    }
-    if (!compare) {
-        return testing::AssertionSuccess();
-    }
-    render::Framebuffer whole;
-    renderer.draw(scene.application, scale, whole);
-    for (int y = 0; y < whole.height; ++y) {
-        for (int x = 0; x < whole.width; ++x) {
-            if (!(pixelAt(frame, x, y) == pixelAt(whole, x, y))) {
-                return testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is " << pixelAt(frame, x, y)
-                       << ", drawn whole " << pixelAt(whole, x, y);
-            }
-        }
-    }
-    return testing::AssertionSuccess();
+    return pictures::drawsAsWhole(scene.host, renderer, scale, frame, compare);
 }
 
 TEST(GalleryPictureTest, EachFrameDrawsOnlyItsDamageAndGivesTheWholePicture) {
@@ -169,6 +139,25 @@ TEST(GalleryPictureTest, EachFrameDrawsOnlyItsDamageAndGivesTheWholePicture) {
         scene.model.setCount(0);
         ASSERT_TRUE(drawsAsWhole(scene, renderer, scale, frame));
     }
+}
+
+TEST(GalleryPictureTest, EveryButtonsTitleFitsItsButtonAtSeventeenPoints) {
+    render::FontFiles fonts(kRegularFont, kBoldFont);
+    ASSERT_NE(fonts.text(), nullptr);
+    GalleryScene scene(3);
+    for (const char* name : {"gallery_timelapse", "gallery_paint", "gallery_new", "gallery_copy",
+                             "gallery_delete", "gallery_export"}) {
+        SCOPED_TRACE(name);
+        const ui::Button* button = scene.screen.button(name);
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(button->titleStyle().size, 17);
+        const float width = fonts.text()->measure(button->title(), 17, false);
+        // With room to spare on either side, so that the title does not touch the edges.
+        EXPECT_LE(width + 2 * 8, button->bounds().width) << button->title() << " is " << width;
+    }
+    EXPECT_EQ(scene.screen.button("gallery_timelapse")->title(), texts::kGalleryTimelapse);
+    EXPECT_EQ(scene.screen.button("gallery_timelapse")->convertToWindow({0, 0}),
+              (ui::Point{0, 0}));
 }
 
 }  // namespace

@@ -144,6 +144,16 @@ TEST(GalleryScreenTest, AFingerThatMovesTheSlopIsNoTapEvenWhenItComesBack) {
     EXPECT_EQ(scene.model.opened, (std::vector<int>{0}));
 }
 
+TEST(GalleryScreenTest, ZeitrafferStandsLeftOfTheCentredTitleAndAsksForTheTimelapse) {
+    GalleryScene scene(3);
+    const ui::Button& timelapse = *scene.screen.button("gallery_timelapse");
+    const ui::Button& paint = *scene.screen.button("gallery_paint");
+    EXPECT_LE(timelapse.convertToWindow({timelapse.bounds().width, 0}).x, 160 - 60);
+    EXPECT_GE(paint.convertToWindow({0, 0}).x, 160 + 60);
+    scene.tapButton("gallery_timelapse");
+    EXPECT_EQ(scene.model.commands, (std::vector<std::string>{"playTimelapse"}));
+}
+
 // --- Dragging -----------------------------------------------------------------------------------
 
 TEST(GalleryScreenTest, TheContentFollowsTheFingerAfterTheSlopAndStopsAtBothEnds) {
