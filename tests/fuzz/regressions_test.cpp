@@ -15,6 +15,7 @@
 #include "document/document.h"
 #include "platform/key.h"
 #include "screens/gallery/gallery_screen.h"
+#include "screens/timelapse/timelapse_screen.h"
 #include "tests/fuzz/documents.h"
 #include "tests/fuzz/event_stream.h"
 #include "tests/fuzz/invariants.h"
@@ -173,6 +174,25 @@ TEST(FuzzInvariantsTest, EachBrokenLibraryInvariantIsCaught) {
         {"the painting screen in the window while the program says gallery",
          [](TestProgram& p, MemoryStore&, fuzz::LibraryInvariants&) {
              p.launched->window->replaceSubview(p.launched->gallery->view(), p.screen().view());
+         },
+         false},
+        {"the gallery in the window while the program says timelapse",
+         [](TestProgram& p, MemoryStore&, fuzz::LibraryInvariants& invariants) {
+             p.tapButton(p.launched->gallery->button("gallery_timelapse"));
+             p.wait(1.0 / 60);
+             invariants.check(p);
+             p.launched->window->replaceSubview(p.launched->player->view(),
+                                                p.launched->gallery->view());
+         },
+         false},
+        {"a timelapse player kept after it left the window",
+         [](TestProgram& p, MemoryStore&, fuzz::LibraryInvariants& invariants) {
+             p.tapButton(p.launched->gallery->button("gallery_timelapse"));
+             p.wait(1.0 / 60);
+             invariants.check(p);
+             p.launched->window->replaceSubview(p.launched->player->view(),
+                                                p.launched->gallery->view());
+             p.launched->shown = Program::Screen::gallery;
          },
          false},
         {"the open artwork stored otherwise than shown",

@@ -121,4 +121,45 @@ TEST(ReplayLibraryTest, ARunWithoutALibraryLineTouchesNoLibrary) {
     EXPECT_FALSE(fs::exists(data)) << "the replay made a library folder";
 }
 
+// The gallery's "Zeitraffer" plays the open artwork's three steps, `state` names the player, and
+// "Als neues Bild" part way makes a new artwork of a moment before the last step, which the
+// painting screen then shows.
+TEST(ReplayLibraryTest, ZeitrafferAndAlsNeuesBildMakeANewArtworkOfAnEarlierMoment) {
+    ScratchDirectory folder;
+    const std::string library = folder.file("lib");
+    const std::string script = "library " + library + "\n" +  //
+                               "tap 100 200\nwait 1\n" +        // cell A
+                               "cells " + folder.file("after-one.txt") + "\n" +
+                               "tap 163 228\nwait 1\n" +  // cell B
+                               "cells " + folder.file("after-two.txt") + "\n" +
+                               "tap 60 100\nwait 1\n" +  // a third cell, the last step
+                               "gallery\n"
+                               "button gallery_timelapse\n"
+                               "wait 2.5\n"
+                               "state " +
+                               folder.file("playing.txt") + "\n" + "shot " +
+                               folder.file("playing.png") +
+                               "\n"
+                               "button timelapse_new\n"
+                               "wait 1\n"
+                               "state " +
+                               folder.file("taken.txt") + "\n" + "cells " +
+                               folder.file("taken-cells.txt") + "\n";
+    const Outcome outcome = runScript(folder, script, "--scale 2");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+
+    EXPECT_EQ(lastLine(folder.file("playing.txt")), "screen timelapse");
+    EXPECT_EQ(pngSize(folder.file("playing.png")), (std::pair<unsigned, unsigned>{640, 960}));
+    EXPECT_EQ(lastLine(folder.file("taken.txt")), "screen painting");
+    // Of three steps over five seconds the last shows at the end: half way, the first shows
+    // for sure, the second unless the real time between the taps was very uneven.
+    const std::vector<std::string> taken = readLines(folder.file("taken-cells.txt"));
+    const std::vector<std::string> afterOne = readLines(folder.file("after-one.txt"));
+    ASSERT_EQ(taken.size(), 2400u);
+    EXPECT_NE(taken[kCellA], kClear);
+    EXPECT_TRUE(taken == afterOne || taken == readLines(folder.file("after-two.txt")))
+        << "the new artwork is no moment before the last step";
+    EXPECT_EQ(documentsIn(library).size(), 2u) << "the artwork painted and the moment taken";
+}
+
 }  // namespace
