@@ -84,6 +84,16 @@ void librarySeeds(const fs::path& folder) {
     failing.library(LibraryOp::thumbnail, 1).wait(1).library(LibraryOp::failWrites);
     failing.wait(3).wait(3).library(LibraryOp::flush).rest();
     write(folder / "failing_writes", failing.bytes());
+
+    // The timelapse player: the gallery's "Zeitraffer", a pause, a scrub along the strip, "Als
+    // neues Bild"; then again, played to its end, and "Zurück".
+    EventWriter timelapse;
+    timelapse.stroke(0, cell(2, 3), cell(30, 40), 8).wait(0.5).op(Op::tapCell).byte(20).byte(50);
+    timelapse.wait(1).library(LibraryOp::galleryKey).tap({50, 22}).wait(2).tap({160, 200});
+    timelapse.stroke(1, {40, 414}, {250, 414}, 6).tap({240, 458}).wait(1);
+    timelapse.library(LibraryOp::galleryKey).tap({50, 22}).wait(4).wait(4).tap({160, 200});
+    timelapse.tap({80, 458}).wait(0.5).rest();
+    write(folder / "timelapse", timelapse.bytes());
 }
 
 void eventSeeds(const fs::path& folder) {
