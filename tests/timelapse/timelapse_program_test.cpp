@@ -216,4 +216,23 @@ TEST_F(TimelapseProgramTest, ThePlayersMomentIsKeptWhenANewPictureIsOpenedMeanwh
     EXPECT_TRUE(sameArtwork(artworkOf(program), moment));
 }
 
+TEST(TimelapseProgramWithoutStepsTest, AnUnpaintedArtworkShowsClearCellsForTheHoldAndStops) {
+    TestProgram program;
+    useLibrary(*program.launched, program.host(), std::make_unique<MemoryStore>(), {});
+    ASSERT_EQ(program.launched->library->history().stepCount(), 0);
+    showGallery(*program.launched, true);
+    program.tapButton(program.launched->gallery->button("gallery_timelapse"));
+    program.wait(1.0 / 60);
+    ASSERT_EQ(program.launched->shown, Screen::timelapse);
+    const timelapse::TimelapseScreen& player = *program.launched->player;
+    EXPECT_EQ(player.progress(), 1) << "nothing to build up";
+    program.wait(1.9);
+    EXPECT_EQ(player.state(), State::playing);
+    program.wait(0.2);
+    EXPECT_EQ(player.state(), State::finished);
+    const std::span<const ui::Color> cells = player.grid().cells();
+    EXPECT_TRUE(sameArtwork({cells.begin(), cells.end()}, Cells(kCells, ui::Color::clearColor())));
+    EXPECT_FALSE(program.host().tick().animating);
+}
+
 }  // namespace
