@@ -86,8 +86,8 @@ void GalleryScreen::addTopBar() {
         bar.addSubview(std::make_unique<ui::Label>(ui::Rect{100, 0, 120, layout::kBarHeight}));
     title.setText(std::string(texts::kGalleryTitle));
     title.setStyle(kTitleStyle);
-    addButton(bar, {0, 0, 100, layout::kBarHeight}, texts::kGalleryTimelapse,
-              "gallery_timelapse", &GalleryScreen::playTimelapse);
+    addButton(bar, {0, 0, 100, layout::kBarHeight}, texts::kGalleryTimelapse, "gallery_timelapse",
+              &GalleryScreen::playTimelapse);
     addButton(bar, {layout::kScreenWidth - 80, 0, 80, layout::kBarHeight}, texts::kGalleryPaint,
               "gallery_paint", &GalleryScreen::closeGallery);
 }

@@ -19,8 +19,9 @@ namespace gallery {
 
 // The gallery: the artworks as thumbnails, most recently changed first, three to a row on a
 // content that scrolls under the finger; a bar at the top with "Zeitraffer", the title and
-// "Malen", one at the bottom with "Neu", "Kopie", "Löschen" and "Export". A tap on a thumbnail opens its artwork. It
-// holds views and calls the model's commands; the model says when its list changed.
+// "Malen", one at the bottom with "Neu", "Kopie", "Löschen" and "Export". A tap on a thumbnail
+// opens its artwork. It holds views and calls the model's commands; the model says when its list
+// changed.
 //
 // Where each part lives: gallery_screen.cpp (building the screen, the commands, following the
 // model), thumbnails.cpp (the thumbnails' views, only those near what is visible),

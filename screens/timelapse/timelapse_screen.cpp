@@ -83,8 +83,7 @@ void TimelapseScreen::addButtonBar() {
 }
 
 ui::Button& TimelapseScreen::addButton(ui::View& bar, ui::Rect frame, std::string_view title,
-                                       const char* identifier,
-                                       void (TimelapseScreen::*command)()) {
+                                       const char* identifier, void (TimelapseScreen::*command)()) {
     auto& button = bar.addSubview(std::make_unique<ui::Button>(frame));
     button.setTitle(std::string(title), kButtonStyle);
     button.setIdentifier(identifier);
@@ -188,7 +187,8 @@ const ui::Button* TimelapseScreen::button(std::string_view identifier) const {
     return nullptr;
 }
 
-// --- Touches --------------------------------------------------------------------------------------
+// --- Touches
+// --------------------------------------------------------------------------------------
 
 void TimelapseScreen::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {
     const ui::Touch* touch = touches.anyObject();

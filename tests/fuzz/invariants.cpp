@@ -204,9 +204,8 @@ void Invariants::checkAtRest(TestProgram& program) {
         }
     }
     if (const gallery::GalleryScreen* gallery = program.launched->gallery.get()) {
-        for (const char* name :
-             {"gallery_timelapse", "gallery_paint", "gallery_new", "gallery_copy", "gallery_delete",
-              "gallery_export"}) {
+        for (const char* name : {"gallery_timelapse", "gallery_paint", "gallery_new",
+                                 "gallery_copy", "gallery_delete", "gallery_export"}) {
             const ui::Button* button = gallery->button(name);
             if (button != nullptr && button->isHighlighted()) {
                 broken("the gallery's button ", name, " is pressed at rest");

@@ -156,8 +156,7 @@ TEST(GalleryPictureTest, EveryButtonsTitleFitsItsButtonAtSeventeenPoints) {
         EXPECT_LE(width + 2 * 8, button->bounds().width) << button->title() << " is " << width;
     }
     EXPECT_EQ(scene.screen.button("gallery_timelapse")->title(), texts::kGalleryTimelapse);
-    EXPECT_EQ(scene.screen.button("gallery_timelapse")->convertToWindow({0, 0}),
-              (ui::Point{0, 0}));
+    EXPECT_EQ(scene.screen.button("gallery_timelapse")->convertToWindow({0, 0}), (ui::Point{0, 0}));
 }
 
 }  // namespace

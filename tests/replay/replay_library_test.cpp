@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,25 +128,23 @@ TEST(ReplayLibraryTest, ARunWithoutALibraryLineTouchesNoLibrary) {
 TEST(ReplayLibraryTest, ZeitrafferAndAlsNeuesBildMakeANewArtworkOfAnEarlierMoment) {
     ScratchDirectory folder;
     const std::string library = folder.file("lib");
-    const std::string script = "library " + library + "\n" +  //
-                               "tap 100 200\nwait 1\n" +        // cell A
-                               "cells " + folder.file("after-one.txt") + "\n" +
-                               "tap 163 228\nwait 1\n" +  // cell B
-                               "cells " + folder.file("after-two.txt") + "\n" +
-                               "tap 60 100\nwait 1\n" +  // a third cell, the last step
-                               "gallery\n"
-                               "button gallery_timelapse\n"
-                               "wait 2.5\n"
-                               "state " +
-                               folder.file("playing.txt") + "\n" + "shot " +
-                               folder.file("playing.png") +
-                               "\n"
-                               "button timelapse_new\n"
-                               "wait 1\n"
-                               "state " +
-                               folder.file("taken.txt") + "\n" + "cells " +
-                               folder.file("taken-cells.txt") + "\n";
-    const Outcome outcome = runScript(folder, script, "--scale 2");
+    std::ostringstream script;
+    script << "library " << library << "\n"
+           << "tap 100 200\nwait 1\n"  // cell A
+           << "cells " << folder.file("after-one.txt") << "\n"
+           << "tap 163 228\nwait 1\n"  // cell B
+           << "cells " << folder.file("after-two.txt") << "\n"
+           << "tap 60 100\nwait 1\n"  // a third cell, the last step
+           << "gallery\n"
+           << "button gallery_timelapse\n"
+           << "wait 2.5\n"
+           << "state " << folder.file("playing.txt") << "\n"
+           << "shot " << folder.file("playing.png") << "\n"
+           << "button timelapse_new\n"
+           << "wait 1\n"
+           << "state " << folder.file("taken.txt") << "\n"
+           << "cells " << folder.file("taken-cells.txt") << "\n";
+    const Outcome outcome = runScript(folder, script.str(), "--scale 2");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
 
     EXPECT_EQ(lastLine(folder.file("playing.txt")), "screen timelapse");

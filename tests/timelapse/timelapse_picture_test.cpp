@@ -49,7 +49,9 @@ TEST(TimelapsePictureTest, MidPlayEveryCellIsWholePixelsOfItsColourAndTheBarShow
         // stands at the moment.
         const int y = static_cast<int>((layout::kTrack.y + 1) * static_cast<float>(scale));
         const float knob = layout::kTrack.x + layout::kTrack.width * 3.2f / 6;
-        const auto xAt = [scale](float x) { return static_cast<int>(x * static_cast<float>(scale)); };
+        const auto xAt = [scale](float x) {
+            return static_cast<int>(x * static_cast<float>(scale));
+        };
         EXPECT_EQ(pixelAt(fb, xAt(layout::kTrack.x + 1), y),
                   pixelOf(ui::Color::rgb(0.45f, 0.75f, 1, 1)));
         EXPECT_EQ(pixelAt(fb, xAt(knob - 3), y), pixelOf(ui::Color::rgb(0.45f, 0.75f, 1, 1)));
