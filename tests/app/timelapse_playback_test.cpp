@@ -80,9 +80,11 @@ TEST_F(TimelapsePlaybackTest, TheMomentsAreTheTimelinesAndTheEndOfTheBuildUpShow
     for (double seconds = 0; seconds < playback.buildUpSeconds(); seconds += 0.01) {
         ASSERT_EQ(playback.stepsAt(seconds), timeline.stepsAt(seconds * 1000)) << seconds;
     }
+    // Each step shows from its time on (steps lie tens of milliseconds apart at least).
     for (int step = 1; step <= playback.stepCount(); ++step) {
         const double seconds = timeline.timeOf(step) / 1000;
-        EXPECT_EQ(playback.stepsAt(seconds), step) << "when step " << step << " shows";
+        EXPECT_EQ(playback.stepsAt(seconds + 1e-9), step) << "when step " << step << " shows";
+        EXPECT_EQ(playback.stepsAt(seconds - 1e-6), step - 1) << "before step " << step;
     }
     EXPECT_EQ(playback.stepsAt(playback.buildUpSeconds()), playback.stepCount());
     EXPECT_EQ(playback.stepsAt(1e300), playback.stepCount());

@@ -94,11 +94,12 @@ TEST_F(TimelapseProgramTest, ZeitrafferInTheGalleryPlaysTheOpenArtworksHistory) 
 TEST_F(TimelapseProgramTest, AfterSomeSecondsTheGridShowsTheHistorysStateAtThatMoment) {
     const Cells finished = artworkOf(program);
     openPlayer();
-    // Six steps build up in five seconds; the finished picture stays two more.
+    // Six quick steps build up in five seconds (a little more if the real time between them
+    // was long); the finished picture stays two more.
     const double end = p().playback->buildUpSeconds() + p().playback->holdSeconds();
-    ASSERT_EQ(end, 7);
+    ASSERT_GE(end, 7);
     double waited = 0;
-    for (const double seconds : {0.4, 1.3, 2.5, 3.7, 4.95, 6.2, 7.5}) {
+    for (const double seconds : {0.4, 1.3, 2.5, 3.7, 4.95, end - 1, end + 0.5}) {
         SCOPED_TRACE(testing::Message() << seconds << " seconds");
         program.wait(seconds - waited);
         waited = seconds;
