@@ -35,7 +35,7 @@ protected:
         useLibrary(p(), program.host(), std::move(owned), {});
         // The keys as the desktop connects them: Ctrl+O shows or leaves the gallery.
         connectInput(program.host(), program.screen(),
-                     {{}, {}, {}, {}, [this] { showGallery(p(), !p().galleryShown()); }});
+                     {{}, {}, {}, {}, [this] { showGallery(p(), !p().galleryShown()); }, {}});
         for (const Cell cell : {Cell{3, 4}, Cell{20, 30}, Cell{3, 5}, Cell{39, 59}, Cell{0, 0}}) {
             program.tapCell(cell.column, cell.row);
             program.wait(0.3);
