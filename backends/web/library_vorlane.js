@@ -133,8 +133,8 @@ mergeInto(LibraryManager.library, {
   // CSS pixels, and the device pixel ratio.
   vorlane_canvas_box: function(width, height, ratio) {
     const canvas = Module['canvas'];
-    canvas.style.width = '';
-    canvas.style.height = '';
+    canvas.style.width = canvas.style.height = '';
+    canvas.style.position = canvas.style.left = canvas.style.top = '';
     const rect = canvas.getBoundingClientRect();
     HEAPF64[width >> 3] = rect.width;
     HEAPF64[height >> 3] = rect.height;
@@ -142,12 +142,35 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas's CSS size: width x height device pixels at the ratio, so that each pixel of the
-  // canvas lies on one device pixel (the browser puts its corner on a whole one). Its own size
+  // canvas lies on one device pixel; and its place, where the page's style centres it but on the
+  // nearest whole device pixel across and down (a browser shows a canvas that begins between
+  // device pixels resampled: a row or column of cells a pixel wider, blended edges). Its own size
   // follows with the next frame (a new size clears it).
   vorlane_canvas_fit: function(width, height, ratio) {
     const canvas = Module['canvas'];
+    canvas.style.position = canvas.style.left = canvas.style.top = '';
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
+    const rect = canvas.getBoundingClientRect();
+    // The browser keeps places in 64ths of a pixel, and may round k / ratio down to the 64th
+    // below k: a quarter of a 64th more lands it on k whichever way it rounds.
+    const whole = (css) => (Math.round(css * ratio) + 1 / 256) / ratio + 'px';
+    canvas.style.position = 'fixed';
+    canvas.style.left = whole(rect.left);
+    canvas.style.top = whole(rect.top);
+  },
+
+  // Calls handler(loop) when the device pixel ratio changes: a window moved to a screen of
+  // another ratio may keep its size in CSS pixels, and then no resize comes.
+  vorlane_listen_ratio__deps: ['$getWasmTableEntry'],
+  vorlane_listen_ratio: function(handler, loop) {
+    const listen = () => {
+      matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', () => {
+        listen();
+        {{{ makeDynCall('vi', 'handler') }}}(loop);
+      }, {once: true});
+    };
+    listen();
   },
 
   // A screen wake lock where the browser has one (a secure page: https or loopback). The browser

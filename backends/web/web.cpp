@@ -8,8 +8,9 @@
 //      animation frames only while a transition runs. The canvas is a whole number of device
 //      pixels across and down, and the frame is drawn at exactly that size (one framebuffer
 //      pixel on one device pixel: nothing stretched, blurred or dropped), at whatever scale the
-//      page's size and pixel ratio make. The page's address with ?showDamage=1 tints what each
-//      frame put for a moment.
+//      page's size and pixel ratio make, its corner on a whole device pixel; a new pixel
+//      ratio without a resize (a window moved to another screen) lays it out anew. The page's
+//      address with ?showDamage=1 tints what each frame put for a moment.
 //  [x] Screen kept on: a screen wake lock where the browser has one.
 //  [x] The alert's fonts, in the packed files loaded before the first frame.
 //  [x] The host's chore: woken up when it is due, run at once when the last finger or the mouse
@@ -69,9 +70,11 @@ void vorlane_listen_page_hide(void (*handler)(void* loop), void* loop);
 void vorlane_canvas_origin(double* left, double* top);
 // The size the page's style gives the canvas, in CSS pixels, and the device pixel ratio.
 void vorlane_canvas_box(double* width, double* height, double* ratio);
-// Sizes the canvas to width x height device pixels at the ratio: its CSS size shows each of
-// its pixels on one device pixel.
+// Sizes the canvas to width x height device pixels at the ratio and sets it on whole device
+// pixels: each of its pixels shows on one device pixel.
 void vorlane_canvas_fit(int width, int height, double ratio);
+// Calls handler(loop) when the device pixel ratio changes (no resize may come with it).
+void vorlane_listen_ratio(void (*handler)(void* loop), void* loop);
 // Holds or lets go of a screen wake lock, where the browser has one.
 void vorlane_keep_screen_on(bool on);
 }
@@ -108,6 +111,7 @@ private:
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* loop);
     static void onChoreDue(void* loop);
     static void onPageHide(void* loop);
+    static void onRatio(void* loop);
 
     void frame();
     void choreDue();
@@ -166,6 +170,7 @@ void WebLoop::start() {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onMouse);
     emscripten_set_wheel_callback(kCanvas, this, EM_FALSE, &onWheel);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onResize);
+    vorlane_listen_ratio(&onRatio, this);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &onBlur);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &onVisibility);
     vorlane_listen_page_hide(&onPageHide, this);
@@ -428,6 +433,12 @@ EM_BOOL WebLoop::onResize(int, const EmscriptenUiEvent*, void* loop) {
     self->layout();
     self->requestFrame();
     return EM_FALSE;
+}
+
+void WebLoop::onRatio(void* loop) {
+    auto* self = static_cast<WebLoop*>(loop);
+    self->layout();
+    self->requestFrame();
 }
 
 bool WebLoop::isDragging() const {

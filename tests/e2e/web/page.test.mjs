@@ -4,35 +4,42 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { after, describe, test } from 'node:test';
 
 import { parsePng, readPng } from './png.mjs';
 import {
-  App, COLOR, GRID, ITEM, SOURCE_DIR, VIEWPORTS, cellCenter, itemCenter, newPage, testSession,
-  waitForFirstFrame,
+  App, COLOR, GRID, ITEM, SOURCE_DIR, VIEWPORTS, cellCenter, itemCenter, launchOnScreens,
+  moveToScreen, newPage, testSession, waitForFirstFrame,
 } from './support.mjs';
 
 const session = testSession();
 const { withApp } = session;
 
+// A rectangle as the page lays it out: CSS pixels, kept in 64ths of a pixel.
+function assertRect(seen, expected) {
+  const near = Object.keys(expected).every((key) => Math.abs(seen[key] - expected[key]) <= 1 / 64);
+  assert.ok(near, `${JSON.stringify(seen)} is not ${JSON.stringify(expected)}`);
+}
+
 describe('the start screen fits the window, aspect kept, drawn pixel for pixel', () => {
   const cases = [
-    // Upright phone: full width, centred in height; 3.66 device pixels a point.
-    { viewport: VIEWPORTS.phone, rect: { left: 0, top: 129.5, width: 390, height: 585 },
+    // Upright phone: full width, centred in height on whole device pixels (388.5 taken to
+    // 389); 3.66 device pixels a point.
+    { viewport: VIEWPORTS.phone, rect: { left: 0, top: 389 / 3, width: 390, height: 585 },
       pixels: [1170, 1755] },
     { viewport: VIEWPORTS.small, rect: { left: 0, top: 0, width: 320, height: 480 },
       pixels: [640, 960] },
-    // Wide windows: full height, centred across; 533.33 CSS pixels trimmed to 533.
+    // Wide windows: full height, centred across; 533.33 CSS pixels trimmed to 533, and 373.5
+    // taken to 374.
     { viewport: VIEWPORTS.desktop, rect: { left: 250, top: 0, width: 400, height: 600 },
       pixels: [400, 600] },
-    { viewport: VIEWPORTS.window, rect: { left: 373.5, top: 0, width: 533, height: 800 },
+    { viewport: VIEWPORTS.window, rect: { left: 374, top: 0, width: 533, height: 800 },
       pixels: [533, 800] },
   ];
   for (const c of cases) {
     const { width, height, deviceScaleFactor } = c.viewport;
     test(`${width} x ${height} at ${deviceScaleFactor}`, () => withApp(c.viewport, async (app) => {
-      const { left, top, width: w, height: h } = app.rect;
-      assert.deepEqual({ left, top, width: w, height: h }, c.rect);
+      assertRect(app.rect, c.rect);
       assert.deepEqual([app.rect.pixelsX, app.rect.pixelsY], c.pixels);
       // The canvas has as many pixels as the screen shows it on.
       assert.deepEqual([app.rect.pixelsX, app.rect.pixelsY],
@@ -56,86 +63,149 @@ describe('the start screen fits the window, aspect kept, drawn pixel for pixel',
   }
 });
 
-describe('a screenshot shows every cell edge sharp: the frame on the screen pixel for pixel',
-  () => {
-    for (const viewport of [VIEWPORTS.phone, VIEWPORTS.window]) {
-      const { width, height, deviceScaleFactor } = viewport;
-      test(`${width} x ${height} at ${deviceScaleFactor}`, () => withApp(viewport, async (app) => {
-        await app.page.evaluate(() => { document.getElementById('documents').hidden = true; });
-        // Staircases and lines of painted cells beside empty ones: edges across and down,
-        // between cells of different colours, all over the grid.
-        const diagonal = (from, to) => Array.from({ length: Math.abs(to[0] - from[0]) + 1 },
-          (_, i) => cellCenter(from[0] + Math.sign(to[0] - from[0]) * i,
-            from[1] + Math.sign(to[1] - from[1]) * i));
-        await app.stroke(...diagonal([0, 0], [39, 39]));
-        await app.stroke(...diagonal([39, 12], [0, 51]));
-        await app.stroke(cellCenter(0, 56), cellCenter(39, 56));
-        await app.stroke(cellCenter(25, 0), cellCenter(25, 59));
-        const shot = await app.page.screenshot({ type: 'png' });
-        const seen = await app.page.evaluate(async ({ bytes, grid, colors }) => {
-          const image = await createImageBitmap(new Blob([new Uint8Array(bytes)]));
-          const context = new OffscreenCanvas(image.width, image.height).getContext('2d');
-          context.drawImage(image, 0, 0);
-          const screen = context.getImageData(0, 0, image.width, image.height).data;
-          const canvas = document.getElementById('canvas');
-          const frame = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-          const rect = canvas.getBoundingClientRect();
-          const pixel = (data, stride, x, y) => {
-            const i = (y * stride + x) * 4;
-            return [data[i], data[i + 1], data[i + 2]].join();
-          };
-          // Where the frame lies on the screen: the whole pixel offset, within two of the
-          // canvas's corner, at which every pixel of the frame is the screen's.
-          const differences = (dx, dy) => {
-            let count = 0;
-            for (let y = 0; y < canvas.height; ++y) {
-              for (let x = 0; x < canvas.width; ++x) {
-                if (pixel(screen, image.width, x + dx, y + dy) !==
-                    pixel(frame, canvas.width, x, y)) ++count;
-              }
-            }
-            return count;
-          };
-          const corner = [Math.round(rect.left * devicePixelRatio),
-            Math.round(rect.top * devicePixelRatio)];
-          let best = null;
-          for (let dy = -2; dy <= 2; ++dy) {
-            for (let dx = -2; dx <= 2; ++dx) {
-              const at = [corner[0] + dx, corner[1] + dy];
-              if (at[0] < 0 || at[1] < 0 || at[0] + canvas.width > image.width ||
-                  at[1] + canvas.height > image.height) continue;
-              const count = differences(at[0], at[1]);
-              if (!best || count < best.count) best = { at, count };
-            }
-          }
-          // Inside the grid on the screen: only the cells' colours and the grey around them.
-          const scale = canvas.width / 320;
-          const allowed = new Set(colors.map((c) => c.slice(0, 3).join()));
-          const strays = new Map();
-          let painted = 0;
-          for (let y = Math.floor(grid.top * scale); y < Math.ceil(grid.bottom * scale); ++y) {
-            for (let x = Math.floor(grid.left * scale); x < Math.ceil(grid.right * scale); ++x) {
-              const color = pixel(screen, image.width, x + best.at[0], y + best.at[1]);
-              if (!allowed.has(color)) strays.set(color, (strays.get(color) || 0) + 1);
-              if (color === colors[0].slice(0, 3).join()) ++painted;
-            }
-          }
-          return { screen: [image.width, image.height], best, strays: [...strays], painted };
-        }, {
-          bytes: [...shot],
-          grid: { left: GRID.left, top: GRID.top, right: GRID.left + GRID.columns * GRID.zoom,
-            bottom: GRID.top + GRID.rows * GRID.zoom },
-          colors: [COLOR.startColor, COLOR.emptyCell, COLOR.background],
-        });
-        assert.deepEqual(seen.screen, [width * deviceScaleFactor, height * deviceScaleFactor]);
-        assert.equal(seen.best.count, 0, `the frame differs from the screen at ${seen.best.at}`);
-        assert.deepEqual(seen.strays, [], 'blended pixels in the grid');
-        // The strokes are there: over 200 cells' worth of painted pixels.
-        const cell = (GRID.zoom * app.scale) ** 2;
-        assert.ok(seen.painted > 200 * cell, `${seen.painted} painted pixels`);
-      }));
+// Where the canvas lies on the screen's device pixels, and whether a screenshot shows its frame
+// there pixel for pixel: { corner: the canvas's top left corner in device pixels, screen: the
+// screenshot's size, differences: pixels of the frame the screenshot shows otherwise at that
+// corner, strays: colours in the grid that are none of `colors` (blended cell edges), painted:
+// pixels of colors[0] in the grid }.
+async function shownOnScreen(app, colors) {
+  // Taken by the browser itself: playwright's screenshot may set the page's size anew.
+  const { data } = await app.cdp.send('Page.captureScreenshot', { format: 'png' });
+  const shot = Buffer.from(data, 'base64');
+  return app.page.evaluate(async ({ bytes, grid, colors }) => {
+    const image = await createImageBitmap(new Blob([new Uint8Array(bytes)]));
+    const context = new OffscreenCanvas(image.width, image.height).getContext('2d');
+    context.drawImage(image, 0, 0);
+    const screen = context.getImageData(0, 0, image.width, image.height).data;
+    const canvas = document.getElementById('canvas');
+    const frame = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rect = canvas.getBoundingClientRect();
+    const pixel = (data, stride, x, y) => {
+      const i = (y * stride + x) * 4;
+      return [data[i], data[i + 1], data[i + 2]].join();
+    };
+    const corner = [rect.left * devicePixelRatio, rect.top * devicePixelRatio];
+    const at = corner.map(Math.round);
+    let differences = 0;
+    for (let y = 0; y < canvas.height; ++y) {
+      for (let x = 0; x < canvas.width; ++x) {
+        if (pixel(screen, image.width, x + at[0], y + at[1]) !== pixel(frame, canvas.width, x, y)) {
+          ++differences;
+        }
+      }
     }
+    // Inside the grid on the screen: only the cells' colours and the grey around them.
+    const scale = canvas.width / 320;
+    const allowed = new Set(colors.map((c) => c.slice(0, 3).join()));
+    const strays = new Map();
+    let painted = 0;
+    for (let y = Math.floor(grid.top * scale); y < Math.ceil(grid.bottom * scale); ++y) {
+      for (let x = Math.floor(grid.left * scale); x < Math.ceil(grid.right * scale); ++x) {
+        const color = pixel(screen, image.width, x + at[0], y + at[1]);
+        if (!allowed.has(color)) strays.set(color, (strays.get(color) || 0) + 1);
+        if (color === colors[0].slice(0, 3).join()) ++painted;
+      }
+    }
+    return { corner, screen: [image.width, image.height], differences, strays: [...strays],
+             painted };
+  }, {
+    bytes: [...shot],
+    grid: { left: GRID.left, top: GRID.top, right: GRID.left + GRID.columns * GRID.zoom,
+      bottom: GRID.top + GRID.rows * GRID.zoom },
+    colors,
   });
+}
+
+// Staircases and lines of painted cells beside empty ones: edges across and down, between cells
+// of different colours, all over the grid.
+async function paintEdges(app) {
+  const diagonal = (from, to) => Array.from({ length: Math.abs(to[0] - from[0]) + 1 },
+    (_, i) => cellCenter(from[0] + Math.sign(to[0] - from[0]) * i,
+      from[1] + Math.sign(to[1] - from[1]) * i));
+  await app.stroke(...diagonal([0, 0], [39, 39]));
+  await app.stroke(...diagonal([39, 12], [0, 51]));
+  await app.stroke(cellCenter(0, 56), cellCenter(39, 56));
+  await app.stroke(cellCenter(25, 0), cellCenter(25, 59));
+}
+
+// The canvas on whole device pixels, and the screenshot the frame itself: no cell edge resampled
+// or blended, no cell a pixel wider or narrower than its neighbours.
+async function expectCrisp(app, viewport) {
+  const seen = await shownOnScreen(app, [COLOR.startColor, COLOR.emptyCell, COLOR.background]);
+  const { width, height, deviceScaleFactor } = viewport;
+  assert.deepEqual(seen.screen, [Math.round(width * deviceScaleFactor),
+    Math.round(height * deviceScaleFactor)]);
+  for (const c of seen.corner) {
+    assert.ok(Math.abs(c - Math.round(c)) < 1e-3, `the corner at ${seen.corner} device pixels`);
+  }
+  assert.equal(seen.differences, 0, `the screen differs from the frame at ${seen.differences} pixels`);
+  assert.deepEqual(seen.strays, [], 'blended pixels in the grid');
+  // The strokes are there: over 200 cells' worth of painted pixels.
+  const cell = (GRID.zoom * app.scale) ** 2;
+  assert.ok(seen.painted > 200 * cell, `${seen.painted} painted pixels`);
+}
+
+describe('a screenshot shows every cell edge sharp: the canvas on whole device pixels', () => {
+  // A browser for each pixel ratio (and its second one), its screens being the browser's own.
+  const browsers = new Map();
+  after(async () => {
+    for (const browser of browsers.values()) await browser.close();
+  });
+  const onScreen = async (viewport, body, secondRatio) => {
+    const key = `${viewport.deviceScaleFactor} ${secondRatio}`;
+    if (!browsers.has(key)) {
+      browsers.set(key, await launchOnScreens(viewport.deviceScaleFactor, secondRatio));
+    }
+    const app = await App.openOnScreen(browsers.get(key), session.served.url, viewport);
+    try {
+      await app.page.evaluate(() => { document.getElementById('documents').hidden = true; });
+      await body(app);
+      assert.deepEqual(app.errors, [], 'the page reported errors');
+    } finally {
+      await app.close();
+    }
+  };
+
+  // Phones and tablets whose centred canvas fell between device pixels, and a window at a browser
+  // zoom of 125 % and 200 % (a window of 1280 x 800 at ratio 1 seen at 1024 x 640 CSS pixels at
+  // ratio 1.25, and at 640 x 400 at ratio 2).
+  const cases = [
+    VIEWPORTS.phone, VIEWPORTS.window,
+    { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true },
+    { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true },
+    { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true },
+    { width: 1024, height: 640, deviceScaleFactor: 1.25, isMobile: false },
+    { width: 640, height: 400, deviceScaleFactor: 2, isMobile: false },
+  ];
+  for (const viewport of cases) {
+    const { width, height, deviceScaleFactor } = viewport;
+    test(`${width} x ${height} at ${deviceScaleFactor}`, () => onScreen(viewport, async (app) => {
+      await paintEdges(app);
+      await expectCrisp(app, viewport);
+    }));
+  }
+
+  // A window moved to a screen of another pixel ratio, its size in CSS pixels the same. Chromium
+  // sends a resize with it, other browsers do not: here the page hears none.
+  test('the pixel ratio changes without a resize', () => onScreen(VIEWPORTS.phone, async (app) => {
+    await app.page.evaluate(() => {
+      window.resizes = 0;
+      addEventListener('resize', (event) => {
+        ++window.resizes;
+        event.stopImmediatePropagation();
+      }, { capture: true });
+    });
+    await paintEdges(app);
+    await moveToScreen(app.cdp, true);
+    await app.page.waitForFunction(() => devicePixelRatio === 2);
+    await app.page.waitForFunction(() => document.getElementById('canvas').width === 780);
+    await app.settle();
+    await app.measure();
+    assert.ok(await app.page.evaluate(() => window.resizes) > 0, 'no resize was held back');
+    assert.deepEqual([app.rect.pixelsX, app.rect.pixelsY], [780, 1170]);
+    await expectCrisp(app, { ...VIEWPORTS.phone, deviceScaleFactor: 2 });
+  }, 2));
+});
 
 describe('on its side, a phone shows the screen as tall as it fits and asks to be turned upright',
   () => {
@@ -144,7 +214,7 @@ describe('on its side, a phone shows the screen as tall as it fits and asks to b
       { name: 'a phone on its side', viewport: VIEWPORTS.landscape,
         rect: { left: 292, top: 0, width: 260, height: 390 }, hint: true },
       { name: 'a phone upright', viewport: VIEWPORTS.phone,
-        rect: { left: 0, top: 129.5, width: 390, height: 585 }, hint: false },
+        rect: { left: 0, top: 389 / 3, width: 390, height: 585 }, hint: false },
       // A window on a computer: a mouse, no fingers.
       { name: 'a wide window', viewport: VIEWPORTS.desktop, context: { hasTouch: false },
         rect: { left: 250, top: 0, width: 400, height: 600 }, hint: false },
@@ -164,7 +234,7 @@ describe('on its side, a phone shows the screen as tall as it fits and asks to b
             return { rect: box(document.getElementById('canvas')), hint: box(hint),
                      visible: hint.checkVisibility(), text: hint.textContent };
           });
-          assert.deepEqual(seen.rect, c.rect);
+          assertRect(seen.rect, c.rect);
           assert.equal(seen.visible, c.hint);
           if (c.hint) {
             // In the band beside the screen, never over it.

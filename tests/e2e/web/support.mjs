@@ -79,6 +79,27 @@ export async function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
 }
 
+// A browser whose headless display is a screen of the pixel ratio, and beside it, where a second
+// ratio is given, another screen of that ratio: a window moved from one to the other gets a new
+// pixel ratio, as on a computer with two monitors.
+export async function launchOnScreens(ratio, secondRatio) {
+  if (!fs.existsSync(CHROMIUM)) {
+    throw new Error(`${CHROMIUM} is missing: install the Debian package chromium`);
+  }
+  let screens = `{0,0 4000x4000 devicePixelRatio=${ratio}}`;
+  if (secondRatio) screens += `{4000,0 4000x4000 devicePixelRatio=${secondRatio}}`;
+  return chromium.launch({ executablePath: CHROMIUM, headless: true,
+                           args: ['--no-sandbox', `--screen-info=${screens}`] });
+}
+
+// Moves the page's window onto the first screen of launchOnScreens, or the second (its size
+// as it was, its page's size too where App.openOnScreen set it).
+export async function moveToScreen(cdp, second = false) {
+  const { windowId } = await cdp.send('Browser.getWindowForTarget');
+  await cdp.send('Browser.setWindowBounds', { windowId, bounds:
+    second ? { left: 4100, top: 100 } : { left: 100, top: 100, width: 1000, height: 1000 } });
+}
+
 export async function serveBuild() {
   if (!fs.existsSync(path.join(WEB_DIR, 'vorlane.wasm'))) {
     throw new Error(`no web build in ${WEB_DIR}: build it with ./run web`);
@@ -159,8 +180,25 @@ export class App {
     return App.load(context, page, errors, warnings, url);
   }
 
-  static async load(context, page, errors, warnings, url) {
+  // The program in a window of a browser that launchOnScreens started, on its first screen, its
+  // page the viewport's size in CSS pixels at the screen's pixel ratio. The browser lays the
+  // page out in device pixels there, as on a real phone or at a browser zoom (a pixel ratio
+  // emulated in a context lays it out in CSS pixels and scales the result).
+  static async openOnScreen(browser, url, viewport) {
+    const { width, height, isMobile } = viewport;
+    const context = await browser.newContext({ viewport: null, hasTouch: true });
+    const { page, errors, warnings } = await newTab(context);
+    const prepare = async (cdp) => {
+      await moveToScreen(cdp);
+      await cdp.send('Emulation.setDeviceMetricsOverride',
+        { width, height, deviceScaleFactor: 0, mobile: !!isMobile });
+    };
+    return App.load(context, page, errors, warnings, url, prepare);
+  }
+
+  static async load(context, page, errors, warnings, url, prepare) {
     const cdp = await context.newCDPSession(page);
+    await prepare?.(cdp);
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     await page.goto(url);
     await waitForFirstFrame(page);
