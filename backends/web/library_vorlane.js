@@ -92,15 +92,21 @@ mergeInto(LibraryManager.library, {
   // Calls handler(loop, ctrl, repeated) for every key pressed on the page, once the key's name
   // (ui::Key's names without "ctrl+", where the browser's name differs) is written into name as
   // ASCII, ending with 0; prevents the browser's own use of the key when the handler returns 1.
-  // Keys typed into a control of the page, with Alt, or that no ASCII name has are the page's.
+  // Keys reach the program wherever the focus is (a page's button keeps it after a click), but
+  // for keys typed into a field of the page or pressed in one of its dialogs, with Alt, or that
+  // no ASCII name has: those are the page's.
   vorlane_listen_keys__deps: ['$getWasmTableEntry'],
   vorlane_listen_keys: function(handler, loop, name, capacity) {
     const renamed = {Escape: 'escape', Enter: 'return', ArrowLeft: 'left', ArrowRight: 'right',
                      ArrowUp: 'up', ArrowDown: 'down'};
-    const isPageControl = (target) => target instanceof Element &&
-        target.closest('button, a, input, select, textarea, label, [contenteditable]') !== null;
+    const isPageField = (target) => target instanceof Element &&
+        target.closest('input, select, textarea, [contenteditable], dialog, [role="dialog"]') !==
+            null;
     window.addEventListener('keydown', (event) => {
-      if (event.altKey || event.isComposing || isPageControl(event.target)) return;
+      if (event.altKey || event.isComposing || event.defaultPrevented ||
+          isPageField(event.target)) {
+        return;
+      }
       const key = renamed[event.key] || event.key;
       if (key.length >= capacity || !/^[\x21-\x7e]+$/.test(key)) return;
       for (let i = 0; i < key.length; ++i) HEAPU8[name + i] = key.charCodeAt(i);
