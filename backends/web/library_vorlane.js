@@ -148,22 +148,35 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas's CSS size: width x height device pixels at the ratio, so that each pixel of the
-  // canvas lies on one device pixel; and its place, where the page's style centres it but on the
-  // nearest whole device pixel across and down (a browser shows a canvas that begins between
-  // device pixels resampled: a row or column of cells a pixel wider, blended edges). Its own size
-  // follows with the next frame (a new size clears it).
+  // canvas lies on one device pixel; and its place: centred, but leaving the band of BAND CSS
+  // pixels for the menu button in the top right corner free (above the canvas where the window
+  // has the room, else beside it), on the nearest whole device pixel across and down (a browser
+  // shows a canvas that begins between device pixels resampled: a row or column of cells a
+  // pixel wider, blended edges). Its own size follows with the next frame (a new size clears it).
   vorlane_canvas_fit: function(width, height, ratio) {
+    const BAND = 48;  // as the page's style leaves
     const canvas = Module['canvas'];
     canvas.style.position = canvas.style.left = canvas.style.top = '';
-    canvas.style.width = width / ratio + 'px';
-    canvas.style.height = height / ratio + 'px';
-    const rect = canvas.getBoundingClientRect();
+    const cssWidth = width / ratio;
+    const cssHeight = height / ratio;
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
+    const page = document.body.getBoundingClientRect();
+    let left = (page.width - cssWidth) / 2;
+    let top = (page.height - cssHeight) / 2;
+    if (top < BAND && page.width - left - cssWidth < BAND) {
+      if (page.height - cssHeight >= BAND) {
+        top = BAND;
+      } else {
+        left = Math.max(0, page.width - cssWidth - BAND);
+      }
+    }
     // The browser keeps places in 64ths of a pixel, and may round k / ratio down to the 64th
     // below k: a quarter of a 64th more lands it on k whichever way it rounds.
     const whole = (css) => (Math.round(css * ratio) + 1 / 256) / ratio + 'px';
     canvas.style.position = 'fixed';
-    canvas.style.left = whole(rect.left);
-    canvas.style.top = whole(rect.top);
+    canvas.style.left = whole(left);
+    canvas.style.top = whole(top);
   },
 
   // Calls handler(loop) when the device pixel ratio changes: a window moved to a screen of

@@ -222,3 +222,66 @@ describe('the buttons lie beside the screen where there is room, else behind a m
     }));
   }
 });
+
+// The menu button, where the buttons have no band of their own: in a band the screen leaves free
+// in the top right corner, never over the screen, a target of 44 CSS pixels at least.
+describe('the menu button lies beside the screen, and its menu closes as a menu does', () => {
+  const box = (page, selector) => page.evaluate((selector) => {
+    const { left, top, right, bottom } = document.querySelector(selector).getBoundingClientRect();
+    return { left, top, right, bottom };
+  }, selector);
+  const overlaps = (a, b) =>
+    a.left < b.right && a.right > b.left && a.top < b.bottom && a.bottom > b.top;
+  const cases = [
+    { name: 'a small phone', viewport: VIEWPORTS.small },
+    { name: 'a tablet', viewport: { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true } },
+    { name: 'a window of 700 x 1000', viewport: { width: 700, height: 1000, deviceScaleFactor: 1,
+                                                  isMobile: false } },
+  ];
+  for (const c of cases) {
+    test(c.name, () => withApp(c.viewport, async (app) => {
+      assert.equal(await app.page.evaluate(() => document.getElementById('documents').className),
+        'menu');
+      const menu = await box(app.page, '#menu');
+      const canvas = await box(app.page, '#canvas');
+      assert.ok(!overlaps(menu, canvas), `the button ${JSON.stringify(menu)} covers the screen ` +
+        JSON.stringify(canvas));
+      assert.ok(menu.right - menu.left >= 44 && menu.bottom - menu.top >= 44,
+        `a target of ${menu.right - menu.left} x ${menu.bottom - menu.top}`);
+      assert.ok(menu.left >= 0 && menu.top >= 0 && menu.right <= c.viewport.width);
+      // A tap on the button shows the actions.
+      await app.tap({ x: ((menu.left + menu.right) / 2 - app.rect.left) * 320 / app.rect.width,
+                      y: ((menu.top + menu.bottom) / 2 - app.rect.top) * 480 / app.rect.height });
+      assert.equal(await app.page.isVisible('#documents button[data-action="download"]'), true);
+    }));
+  }
+
+  const isOpen = (app) => app.page.isVisible('#documents button[data-action="download"]');
+  test('a touch on the artwork closes it and paints nothing; so does a click; Escape closes it',
+    () => withApp(VIEWPORTS.small, async (app) => {
+      await app.page.click('#menu');
+      assert.equal(await isOpen(app), true);
+      await app.tap(cellCenter(10, 10));
+      assert.equal(await isOpen(app), false);
+      assert.deepEqual(await app.colorAt(cellCenter(10, 10)), COLOR.emptyCell);
+      // The next touch paints.
+      await app.tap(cellCenter(10, 10));
+      assert.deepEqual(await app.colorAt(cellCenter(10, 10)), COLOR.startColor);
+
+      await app.page.click('#menu');
+      const cell = app.css(cellCenter(12, 12));
+      await app.page.mouse.click(cell.x, cell.y);
+      await app.settle();
+      assert.equal(await isOpen(app), false);
+      assert.deepEqual(await app.colorAt(cellCenter(12, 12)), COLOR.emptyCell);
+
+      // Escape closes the menu, and is no key of the program then: the question stays.
+      await app.tapItem(ITEM.rubber);
+      await app.tap({ x: 200, y: 400 });
+      await app.page.click('#menu');
+      await app.page.keyboard.press('Escape');
+      await app.settle();
+      assert.equal(await isOpen(app), false);
+      assert.notDeepEqual(await app.colorAt({ x: 5, y: 100 }), COLOR.background, 'the question');
+    }));
+});

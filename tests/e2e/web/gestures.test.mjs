@@ -71,7 +71,7 @@ describe('three fingers move the grid by the fingers\' way', () => {
     { name: 'left and up', dx: -12, dy: -9 },
   ];
   for (const c of cases) {
-    test(c.name, () => withApp(VIEWPORTS.small, async (app) => {
+    test(c.name, () => withApp(VIEWPORTS.tall, async (app) => {
       // At this viewport a point is one CSS pixel, so every position arrives exactly.
       assert.equal(app.rect.width, 320);
       const fingers = { 1: BESIDE_GRID.left, 2: BESIDE_GRID.right, 3: BESIDE_GRID.lower };
@@ -241,7 +241,7 @@ describe('the right mouse button moves the grid as far as the pointer, wherever 
     { name: 'on the grid', from: { x: 100, y: 200 } },
   ];
   for (const c of cases) {
-    test(c.name, () => withApp(VIEWPORTS.small, async (app) => {
+    test(c.name, () => withApp(VIEWPORTS.tall, async (app) => {
       const from = app.css(c.from);
       await app.page.mouse.move(from.x, from.y);
       await app.page.mouse.down({ button: 'right' });

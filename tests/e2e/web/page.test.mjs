@@ -27,8 +27,10 @@ describe('the start screen fits the window, aspect kept, drawn pixel for pixel',
     // 389); 3.66 device pixels a point.
     { viewport: VIEWPORTS.phone, rect: { left: 0, top: 389 / 3, width: 390, height: 585 },
       pixels: [1170, 1755] },
-    { viewport: VIEWPORTS.small, rect: { left: 0, top: 0, width: 320, height: 480 },
-      pixels: [640, 960] },
+    // A window with no band around the screen: the screen leaves one of 48 CSS pixels above it
+    // for the menu button.
+    { viewport: VIEWPORTS.small, rect: { left: 16, top: 48, width: 288, height: 432 },
+      pixels: [576, 864] },
     // Wide windows: full height, centred across; 533.33 CSS pixels trimmed to 533, and 373.5
     // taken to 374.
     { viewport: VIEWPORTS.desktop, rect: { left: 250, top: 0, width: 400, height: 600 },
@@ -250,10 +252,10 @@ describe('on its side, a phone shows the screen as tall as it fits and asks to b
     }
   });
 
-test('the screenshot a person sees matches the framebuffer', () => withApp(VIEWPORTS.small,
+test('the screenshot a person sees matches the framebuffer', () => withApp(VIEWPORTS.tall,
   async (app) => {
-    // At ratio 2 and 320 CSS pixels the canvas maps one to one onto the screen's pixels. The
-    // page's menu button sits in a corner over the screen here: it is not the program's.
+    // At ratio 2 and 320 CSS pixels the canvas maps one to one onto the screen's pixels, 160 of
+    // them below the top. The page's buttons are not the program's.
     await app.page.evaluate(() => { document.getElementById('documents').hidden = true; });
     const shot = await app.page.screenshot({ type: 'png' });
     const [png] = await app.page.evaluate(async (bytes) => {
@@ -262,10 +264,10 @@ test('the screenshot a person sees matches the framebuffer', () => withApp(VIEWP
       const context = canvas.getContext('2d');
       context.drawImage(image, 0, 0);
       const at = (x, y) => [...context.getImageData(x, y, 1, 1).data];
-      return [[image.width, image.height, at(10, 10), at(327, 457), at(440, 930)]];
+      return [[image.width, image.height, at(10, 170), at(327, 617), at(440, 1090)]];
     }, [...shot]);
-    // 640 x 960 device pixels; a cell, the grey border and the toolbar as the canvas has them.
-    assert.deepEqual(png, [640, 960, COLOR.background, COLOR.emptyCell, COLOR.black]);
+    // 640 x 1280 device pixels; a cell, the grey border and the toolbar as the canvas has them.
+    assert.deepEqual(png, [640, 1280, COLOR.background, COLOR.emptyCell, COLOR.black]);
   }));
 
 test('the page has what a phone needs for its home screen', () => withApp(VIEWPORTS.phone,
