@@ -19,6 +19,8 @@
 #include "document/document.h"
 #include "platform/application.h"
 #include "platform/host.h"
+#include "png/chunks.h"
+#include "png/header.h"
 #include "texts/texts.h"
 
 // The program in a browser page: the pictures and fonts come packed with the page, the artworks
@@ -57,14 +59,55 @@ std::string_view pageNote(const Notice& notice) {
     return {};
 }
 
+// A picture the page's Öffnen hands over, while the program opens it.
+struct OpenedPicture {
+    std::span<const std::uint8_t> bytes;
+    std::string name;
+    bool fromArchive = false;
+};
+
+// The page's line for a picture that does not open for its size alone, in the program's
+// language: its size and the sizes that open; empty when its size is not why (or it is no PNG
+// picture at all).
+std::string wrongSizeNote(const OpenedPicture& picture) {
+    static_assert(document::kColumns == 40 && document::kRows == 60 &&
+                  document::kMaxScale == 64,  // as texts::noteWrongSize says
+                  "the sizes that open are told in texts::noteWrongSize");
+    if (!png::signatureError(picture.bytes).empty()) {
+        return {};
+    }
+    png::ChunkReader chunks(picture.bytes);
+    const std::optional<png::Chunk> first = chunks.next();
+    png::Header header;
+    if (!first || first->type != "IHDR" || !png::readHeader(*first, header).empty()) {
+        return {};
+    }
+    const std::uint32_t scale = header.width / document::kColumns;
+    if (header.width % document::kColumns == 0 && scale >= 1 && scale <= document::kMaxScale &&
+        header.height == scale * document::kRows) {
+        return {};
+    }
+    return texts::noteWrongSize(picture.name, static_cast<int>(header.width),
+                                static_cast<int>(header.height));
+}
+
 // Tells the user a line: the console gets it as the desktop prints it, the page its line in
 // the program's language (the screen's notice is the library's). What became of the pictures of
-// a ZIP file is told once for the whole file, by the page.
-void reportOnPage(const Notice& notice, bool fromArchive) {
+// a ZIP file is told once for the whole file, by the page. `opening` is the picture being
+// opened, if any.
+void reportOnPage(const Notice& notice, const OpenedPicture* opening) {
     std::fputs(texts::line(notice.line).c_str(), stdout);
-    const std::string_view note = pageNote(notice);
-    if (!note.empty() && !fromArchive) {
-        web::showNote(std::string(note));
+    if (opening != nullptr && opening->fromArchive) {
+        return;
+    }
+    std::string note(pageNote(notice));
+    if (notice.kind == Notice::Kind::cannotOpen && opening != nullptr) {
+        if (std::string size = wrongSizeNote(*opening); !size.empty()) {
+            note = std::move(size);
+        }
+    }
+    if (!note.empty()) {
+        web::showNote(note);
     }
 }
 
@@ -99,12 +142,12 @@ void takeInEarlierDocument(web::LibraryStore& store) {
 void keepInBrowser(Program& program, ui::Host& host) {
     auto store = std::make_unique<web::LibraryStore>();
     takeInEarlierDocument(*store);
-    // Whether the picture being opened comes from a ZIP file; the page asks after main has
-    // returned, so this lives as long as the page.
-    static bool fromArchive = false;
+    // The picture being opened, if any; the page asks after main has returned, so this lives as
+    // long as the page.
+    static const OpenedPicture* opening = nullptr;
     Library& library = useLibrary(
         program, host, std::move(store),
-        [](const Notice& notice) { reportOnPage(notice, fromArchive); },
+        [](const Notice& notice) { reportOnPage(notice, opening); },
         [] { web::shareArtwork(); });
     library.saveFinishedStepsAtOnce();
     Program* const p = &program;
@@ -112,9 +155,10 @@ void keepInBrowser(Program& program, ui::Host& host) {
         [p](int scale) { return p->library->openDocumentPng(scale); },
         [p] { return p->library->openId(); },
         [p, &host](std::span<const std::uint8_t> bytes, const std::string& name, bool archived) {
-            fromArchive = archived;
+            const OpenedPicture picture{bytes, name, archived};
+            opening = &picture;
             const bool opened = p->library->importPicture(bytes, name);
-            fromArchive = false;
+            opening = nullptr;
             host.setNeedsDisplay();  // no input marked the screen changed
             return opened;
         },

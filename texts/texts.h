@@ -90,6 +90,13 @@ inline constexpr std::string_view kNoteCannotReadArtwork =
 inline constexpr std::string_view kNoteCannotOpen =
     "Die Datei ist kein Bild, das sich öffnen lässt. Das Bild bleibt, wie es ist.";
 inline constexpr std::string_view kNoteOpenedAsPixels = "Geöffnet, so wie die Pixel es zeigen.";
+// A picture whose size does not open: its name, its size, and the sizes that open.
+inline std::string noteWrongSize(std::string_view name, int width, int height) {
+    return std::string("„") + std::string(name) + "“ ist " + std::to_string(width) + " × " +
+           std::to_string(height) +
+           " Pixel groß. Öffnen lassen sich Bilder von 40 × 60 Pixeln und ganze Vielfache davon "
+           "bis 2560 × 3840, etwa 320 × 480. Das Bild bleibt, wie es ist.";
+}
 inline constexpr std::string_view kNoteCannotSave =
     "Das Bild kann gerade nicht gespeichert werden. Malen geht weiter; Speichern wird alle paar "
     "Sekunden wieder versucht.";
@@ -138,6 +145,8 @@ inline constexpr std::string_view kFailedStart = "Das Programm konnte nicht star
 inline constexpr std::string_view kFailedAbort = "Das Programm ist unerwartet stehen geblieben";
 inline constexpr std::string_view kFailedSlow =
     "Das Programm ist nach 15 Sekunden noch nicht gestartet";
+// The button under it that loads the page again (an installed app has no reload of its own).
+inline constexpr std::string_view kReloadButton = "Neu laden";
 inline constexpr std::string_view kNoWebAssembly =
     "Dieser Browser kann das Programm nicht ausführen (ihm fehlt WebAssembly).";
 

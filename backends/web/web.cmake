@@ -26,7 +26,8 @@ target_link_libraries(vorlane_web PUBLIC vorlane_platform vorlane_render vorlane
                                   PRIVATE vorlane_texts)
 
 add_executable(vorlane app/main_web.cpp)
-target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web vorlane_texts)
+# PNG's header: the page says a picture's size when that is why it does not open.
+target_link_libraries(vorlane PRIVATE vorlane_app vorlane_web vorlane_texts vorlane_png)
 set_target_properties(vorlane PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VORLANE_WEB_DIR})
 
 # Speed where a frame or an event waits: drawing, the painting program, the ui layer (a whole-grid

@@ -141,6 +141,31 @@ test('a file that is no picture says so on the page and changes nothing', () => 
     assert.deepEqual(await app.colorAt(cellCenter(4, 34)), COLOR.emptyCell);
   }));
 
+describe('a PNG picture of a size that does not open says its size and the sizes that open', () => {
+  const sizeNote = (name, width, height) => `„${name}“ ist ${width} × ${height} Pixel groß. ` +
+    'Öffnen lassen sich Bilder von 40 × 60 Pixeln und ganze Vielfache davon bis 2560 × 3840, ' +
+    'etwa 320 × 480. Das Bild bleibt, wie es ist.';
+  const cases = [
+    { name: 'square', width: 100, height: 100 },
+    { name: 'upright, but not 2 : 3', width: 40, height: 61 },
+    { name: 'a multiple beyond 64', width: 2600, height: 3900 },
+  ];
+  for (const c of cases) {
+    test(c.name, () => withApp(VIEWPORTS.phone, async (app) => {
+      const console = [];
+      app.page.on('console', (message) => console.push(message.text()));
+      await app.tap(cellCenter(4, 34));
+      const bytes = writePng(c.width, c.height, new Uint8Array(c.width * c.height * 4));
+      await openWithChooser(app, 'wrong.png', bytes);
+      assert.equal(await noteText(app.page), sizeNote('wrong.png', c.width, c.height));
+      // The console tells it in English.
+      assert.ok(console.some((line) => line.includes(`${c.width} x ${c.height}`)),
+        console.join('\n'));
+      assert.deepEqual(await app.colorAt(cellCenter(4, 34)), COLOR.startColor);
+    }));
+  }
+});
+
 test('a PNG dropped on the page opens', () => withApp(VIEWPORTS.desktop, async (app) => {
   const bytes = [...picture([[30, 50, BLUE]])];
   await app.page.evaluate((bytes) => {

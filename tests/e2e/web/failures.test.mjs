@@ -1,5 +1,6 @@
 // When the page cannot start, it says so over the page in one German sentence: what failed, and
-// that a reload may help. A normal load says nothing, not even in the console.
+// that a reload may help, with a button that reloads. A normal load says nothing, not even in the
+// console.
 
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -19,16 +20,19 @@ const SENTENCE = {
   noScript: 'Vorlane braucht JavaScript – bitte einschalten und die Seite neu laden.',
 };
 
-// The sentence shown over the page, once it is there, and whether it is what lies on top at its
-// middle.
+// The sentence shown over the page, once it is there, whether it is what lies on top at its
+// middle, and the words of the button under it, if one shows.
 async function shownFailure(page, selector = '#failure:not([hidden])') {
   const element = await page.waitForSelector(selector, { timeout: 20000 });
   return element.evaluate((shown) => {
     const rect = shown.getBoundingClientRect();
     const top = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
-    return { text: shown.textContent, onTop: shown.contains(top) };
+    const button = shown.querySelector('button');
+    return { text: (shown.querySelector('p') ?? shown).textContent, onTop: shown.contains(top),
+             button: button && button.checkVisibility() ? button.textContent : null };
   });
 }
+const RELOAD_BUTTON = 'Neu laden';
 
 // Answers for one file of the program in place of the server's.
 const answers = {
@@ -55,7 +59,13 @@ describe('a file that fails to arrive says which', () => {
       try {
         await page.route(`**/${file}`, answers[answer]);
         await page.goto(session.served.url);
-        assert.deepEqual(await shownFailure(page), { text: SENTENCE[sentence], onTop: true });
+        assert.deepEqual(await shownFailure(page),
+          { text: SENTENCE[sentence], onTop: true, button: RELOAD_BUTTON });
+        // Once the file comes again, the button starts the program.
+        await page.unroute(`**/${file}`);
+        await page.click('#reload');
+        await waitForFirstFrame(page);
+        assert.equal(await page.locator('#failure').isVisible(), false);
       } finally {
         await context.close();
       }
@@ -82,7 +92,8 @@ test('a start that has shown nothing after 15 seconds says so, until the first f
       await page.clock.runFor(14000);
       assert.equal(await page.locator('#failure').isVisible(), false);
       await page.clock.runFor(1000);
-      assert.deepEqual(await shownFailure(page), { text: SENTENCE.slow, onTop: true });
+      assert.deepEqual(await shownFailure(page),
+        { text: SENTENCE.slow, onTop: true, button: RELOAD_BUTTON });
       await held.continue();
       await page.clock.resume();
       await page.waitForSelector('#failure', { state: 'hidden' });
@@ -98,7 +109,8 @@ describe('a browser that cannot run the program says why', () => {
       { initScript: () => { delete window.WebAssembly; } });
     try {
       await page.goto(session.served.url);
-      assert.deepEqual(await shownFailure(page), { text: SENTENCE.noWasm, onTop: true });
+      assert.deepEqual(await shownFailure(page),
+        { text: SENTENCE.noWasm, onTop: true, button: null });
     } finally {
       await context.close();
     }
@@ -110,7 +122,7 @@ describe('a browser that cannot run the program says why', () => {
     try {
       await page.goto(session.served.url);
       assert.deepEqual(await shownFailure(page, 'noscript > .failure'),
-        { text: SENTENCE.noScript, onTop: true });
+        { text: SENTENCE.noScript, onTop: true, button: null });
     } finally {
       await context.close();
     }
