@@ -75,6 +75,8 @@ inline constexpr std::string_view kOpen = "Öffnen";
 inline constexpr std::string_view kGallery = "Bilder";
 // Downloads one ZIP file of every artwork kept.
 inline constexpr std::string_view kSaveAll = "Alle sichern";
+// Over the top edge once a new build of the page is there: a tap loads it.
+inline constexpr std::string_view kNewVersion = "Neue Version – neu laden";
 // The shared file's title.
 inline constexpr std::string_view kShareTitle = "Pixel Artwork";
 

@@ -1,8 +1,9 @@
 // The service worker: keeps the app's files so that it starts without the network.
 //
 // Each build has its own cache, filled when its worker installs. A new build's worker waits until
-// no page of the old one is open, so an open page never gets files of two builds; when it takes
-// over, the old caches go.
+// no page of the old one is open, so an open page never gets files of two builds, or until a page
+// tells it to take over (its person chose to load the new build); when it takes over, the old
+// caches go.
 'use strict';
 
 // Filled in by the build (site.mjs): a hash of the files, and the files, relative to this script.
@@ -16,6 +17,10 @@ self.addEventListener('install', (event) => {
   // Asked of the server anew (a 304 costs nothing), never taken unchecked from the HTTP cache.
   const requests = FILES.map((file) => new Request(file, { cache: 'no-cache' }));
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

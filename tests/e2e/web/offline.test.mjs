@@ -1,5 +1,6 @@
 // The page as an installed app: once its service worker has the files, it starts without the
-// server, and a new build replaces the old files only when no page of the old one is open. The
+// server, and a new build replaces the old files only when no page of the old one is open, or
+// when the page, which announces it, is told to load it. The
 // static site that `./run web --dist` writes is those files alone, and runs from any host.
 
 import assert from 'node:assert/strict';
@@ -12,7 +13,7 @@ import { after, before, test } from 'node:test';
 
 import { startServer } from '../../../backends/web/serve.mjs';
 import {
-  App, COLOR, VIEWPORTS, WEB_DIR, cellCenter, launchBrowser, waitForFirstFrame,
+  App, COLOR, VIEWPORTS, WEB_DIR, cellCenter, launchBrowser, waitForFirstFrame, waitUntil,
 } from './support.mjs';
 
 let browser;
@@ -119,6 +120,62 @@ test('a new build waits until the old one\'s pages are closed, then replaces its
       await next.reload();
       await waitForFirstFrame(next);
       assert.ok((await next.content()).includes('<!-- the next build -->'));
+    } finally {
+      await app.close();
+      served.remove();
+    }
+  });
+
+// The next build on the server: another page and another version.
+function nextBuild(directory) {
+  const page = path.join(directory, 'index.html');
+  fs.writeFileSync(page, fs.readFileSync(page, 'utf8')
+    .replace('</body>', '<!-- the next build -->\n</body>'));
+  const worker = path.join(directory, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8')
+    .replace(/^const VERSION = '[0-9a-f]+';$/m, "const VERSION = 'next';"));
+}
+
+const NEW_VERSION = 'Neue Version – neu laden';
+const offered = (page) => page.evaluate(() => {
+  const update = document.getElementById('update');
+  return update.checkVisibility() ? update.textContent : null;
+});
+
+test('a new build is announced in the open page, and a tap on that loads it, keeping the artwork',
+  async () => {
+    const served = await serveCopy();
+    const app = await App.open(browser, served.url, VIEWPORTS.phone);
+    try {
+      await app.page.evaluate(() => navigator.serviceWorker.ready);
+      await app.reload();
+      assert.equal(await offered(app.page), null, 'nothing to say while the build is the newest');
+      await app.stroke(cellCenter(3, 3), cellCenter(6, 3));
+
+      // The next reload finds the new build and keeps the old one; the page says so.
+      nextBuild(served.directory);
+      await app.reload();
+      assert.equal((await app.page.content()).includes('<!-- the next build -->'), false);
+      await waitUntil(async () => (await offered(app.page)) === NEW_VERSION,
+        'the page announces the new build');
+      assert.deepEqual(await app.colorAt(cellCenter(6, 3)), COLOR.startColor);
+
+      // A tap loads the new build, with the artwork as it was.
+      const css = await app.page.evaluate(() => {
+        const { left, top, width, height } = document.getElementById('update').getBoundingClientRect();
+        return { x: left + width / 2, y: top + height / 2 };
+      });
+      const loaded = app.page.waitForEvent('load');
+      await app.page.touchscreen.tap(css.x, css.y);
+      await loaded;
+      await waitForFirstFrame(app.page);
+      await app.measure();
+      assert.ok((await app.page.content()).includes('<!-- the next build -->'));
+      assert.deepEqual(await app.colorsAt([cellCenter(3, 3), cellCenter(6, 3), cellCenter(7, 3)]),
+        [COLOR.startColor, COLOR.startColor, COLOR.emptyCell]);
+      assert.equal(await offered(app.page), null);
+      assert.deepEqual(await cacheNames(app.page), ['vorlane-next']);
+      assert.deepEqual(app.errors, []);
     } finally {
       await app.close();
       served.remove();
