@@ -57,8 +57,11 @@ inline constexpr std::string_view kTimelapseBack = "Zurück";
 
 // --- The page (German) ---------------------------------------------------------------------------
 
-// Until the first frame covers it.
+// Until the first frame covers it; as the program's files come, how much of them has come:
+// "Lädt … 120 von 410 KB".
 inline constexpr std::string_view kLoading = "Lädt …";
+inline constexpr std::string_view kLoadingOf = " von ";
+inline constexpr std::string_view kKilobytes = " KB";
 // Beside the screen on a phone held on its side.
 inline constexpr std::string_view kHoldUpright = "Bitte das Telefon hochkant halten.";
 // Instead of the program, without JavaScript.
@@ -147,6 +150,8 @@ inline constexpr std::string_view kFailedStart = "Das Programm konnte nicht star
 inline constexpr std::string_view kFailedAbort = "Das Programm ist unerwartet stehen geblieben";
 inline constexpr std::string_view kFailedSlow =
     "Das Programm ist nach 15 Sekunden noch nicht gestartet";
+inline constexpr std::string_view kFailedStalled =
+    "Seit 15 Sekunden ist von den Dateien des Programms nichts mehr angekommen";
 // The button under it that loads the page again (an installed app has no reload of its own).
 inline constexpr std::string_view kReloadButton = "Neu laden";
 inline constexpr std::string_view kNoWebAssembly =

@@ -4,9 +4,10 @@
 //   node site.mjs SOURCE_DIR TEXTS WEB_DIR FILE...
 //
 // Once the other FILEs are in WEB_DIR, writes WEB_DIR/index.html (SOURCE_DIR's, its placeholders
-// filled with the texts of the header TEXTS, with its Content-Security-Policy), WEB_DIR's
-// manifest.webmanifest (SOURCE_DIR's, its placeholders filled too) and WEB_DIR/sw.js (SOURCE_DIR's,
-// told the build's version and the FILEs to keep for use offline).
+// filled with the texts of the header TEXTS and the sizes of the program's files, with its
+// Content-Security-Policy), WEB_DIR's manifest.webmanifest (SOURCE_DIR's, its placeholders filled
+// too) and WEB_DIR/sw.js (SOURCE_DIR's, told the build's version and the FILEs to keep for use
+// offline).
 
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -66,6 +67,21 @@ function version(webDir, files) {
   return hash.digest('hex').slice(0, 16);
 }
 
+// The page with the sizes of the program's files, whose arrival it shows, in place of its
+// placeholder.
+const LOADED_FILES = ['vorlane.js', 'vorlane.wasm', 'vorlane.data'];
+function withSizes(html, webDir) {
+  const sizes = Object.fromEntries(LOADED_FILES.map((file) =>
+    [file, fs.statSync(path.join(webDir, file)).size]));
+  let replaced = 0;
+  const text = html.replace(/^(\s*)const SIZES = \{\};$/m, (line, indent) => {
+    ++replaced;
+    return `${indent}const SIZES = ${JSON.stringify(sizes)};`;
+  });
+  if (replaced !== 1) throw new Error('index.html lacks its SIZES placeholder');
+  return text;
+}
+
 // The service worker with its version and its files in place of the placeholders.
 function serviceWorker(source, build, files) {
   let replaced = 0;
@@ -91,7 +107,7 @@ function main() {
   const texts = readTexts(fs.readFileSync(textsFile, 'utf8'), textsFile);
   const filled = (file, kind) =>
     fillTexts(fs.readFileSync(path.join(sourceDir, file), 'utf8'), texts, { file, kind });
-  const html = withPolicy(filled('index.html', 'html'));
+  const html = withPolicy(withSizes(filled('index.html', 'html'), webDir));
   const manifest = filled('manifest.webmanifest', 'json');
   fs.writeFileSync(path.join(webDir, 'index.html'), html);
   fs.writeFileSync(path.join(webDir, 'manifest.webmanifest'), manifest);

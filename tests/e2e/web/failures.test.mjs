@@ -3,9 +3,12 @@
 // console.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
+import zlib from 'node:zlib';
 
-import { VIEWPORTS, newPage, testSession, waitForFirstFrame } from './support.mjs';
+import { VIEWPORTS, WEB_DIR, newPage, testSession, waitForFirstFrame } from './support.mjs';
 
 const session = testSession();
 
@@ -15,7 +18,8 @@ const SENTENCE = {
   data: `Die Bilder und Schriften (vorlane.data) konnten nicht geladen werden${RELOAD}`,
   wasm: `Der Programmcode (vorlane.wasm) konnte nicht geladen werden${RELOAD}`,
   start: `Das Programm konnte nicht starten${RELOAD}`,
-  slow: `Das Programm ist nach 15 Sekunden noch nicht gestartet${RELOAD}`,
+  stalled: 'Seit 15 Sekunden ist von den Dateien des Programms nichts mehr angekommen' +
+    RELOAD,
   noWasm: 'Dieser Browser kann das Programm nicht ausführen (ihm fehlt WebAssembly).',
   noScript: 'Vorlane braucht JavaScript – bitte einschalten und die Seite neu laden.',
 };
@@ -73,7 +77,7 @@ describe('a file that fails to arrive says which', () => {
   }
 });
 
-test('a start that has shown nothing after 15 seconds says so, until the first frame comes',
+test('a start that has received nothing for 15 seconds says so, until the first frame comes',
   async () => {
     const { context, page } = await newPage(session.browser, VIEWPORTS.phone);
     try {
@@ -93,11 +97,57 @@ test('a start that has shown nothing after 15 seconds says so, until the first f
       assert.equal(await page.locator('#failure').isVisible(), false);
       await page.clock.runFor(1000);
       assert.deepEqual(await shownFailure(page),
-        { text: SENTENCE.slow, onTop: true, button: RELOAD_BUTTON });
+        { text: SENTENCE.stalled, onTop: true, button: RELOAD_BUTTON });
       await held.continue();
       await page.clock.resume();
       await page.waitForSelector('#failure', { state: 'hidden' });
       assert.equal(await page.evaluate(() => Module.shownFirstFrame), true);
+    } finally {
+      await context.close();
+    }
+  });
+
+// What comes over the network before the first frame, as the server sends it (brotli).
+function compressedSize(files) {
+  return files.reduce((sum, file) => sum + zlib.brotliCompressSync(
+    fs.readFileSync(path.join(WEB_DIR, file))).length, 0);
+}
+
+test('on a slow network the page shows how much has come, and waits while bytes still come',
+  async () => {
+    const { context, page } = await newPage(session.browser, VIEWPORTS.phone);
+    try {
+      // Slow enough that the files take about 18 s: longer than the 15 s after which a start
+      // that receives nothing is a failure.
+      const bytes = compressedSize(['index.html', 'vorlane.js', 'vorlane.wasm', 'vorlane.data']);
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20,
+        downloadThroughput: bytes / 18, uploadThroughput: -1 });
+      const start = Date.now();
+      await page.goto(session.served.url, { waitUntil: 'commit' });
+      const seen = [];
+      while (!(await page.evaluate(() => !!window.Module?.shownFirstFrame))) {
+        // (The page itself may still be coming.)
+        seen.push(await page.evaluate(() => ({
+          status: document.getElementById('status')?.textContent ?? null,
+          failure: document.getElementById('failure')?.hidden === false,
+        })));
+        assert.ok(Date.now() - start < 60000, 'the first frame came');
+        await page.waitForTimeout(500);
+      }
+      assert.ok(Date.now() - start > 15000, `loaded in ${Date.now() - start} ms: not slow enough`);
+      assert.deepEqual(seen.filter((s) => s.failure), [], 'a failure was shown while bytes came');
+      // "Lädt … N von T KB", N growing to T.
+      const counts = seen.map((s) => /^Lädt … (\d+) von (\d+) KB$/.exec(s.status))
+        .filter(Boolean).map((m) => [Number(m[1]), Number(m[2])]);
+      assert.ok(counts.length > 10, JSON.stringify(seen.slice(0, 5)));
+      const total = counts[0][1];
+      assert.ok(counts.every(([n, t]) => t === total && n <= t));
+      assert.ok(counts.every(([n], i) => i === 0 || n >= counts[i - 1][0]), 'never fewer');
+      assert.ok(counts.at(-1)[0] > counts[0][0]);
+      // Once started, the line is gone, from the screen and from what a screen reader reads.
+      await page.waitForFunction(() => document.getElementById('status').hidden);
     } finally {
       await context.close();
     }
