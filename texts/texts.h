@@ -62,6 +62,8 @@ inline constexpr std::string_view kTimelapseBack = "Zurück";
 inline constexpr std::string_view kLoading = "Lädt …";
 inline constexpr std::string_view kLoadingOf = " von ";
 inline constexpr std::string_view kKilobytes = " KB";
+// What the canvas is, for a screen reader.
+inline constexpr std::string_view kCanvasLabel = "Malfläche: Pixel-Artwork mit 40 × 60 Feldern";
 // Beside the screen on a phone held on its side.
 inline constexpr std::string_view kHoldUpright = "Bitte das Telefon hochkant halten.";
 // Instead of the program, without JavaScript.

@@ -378,3 +378,66 @@ test('the packed pictures and the served icons have the pixels of the pictures d
       readPng(path.join(SOURCE_DIR, 'backends/web/icons', name)), name);
   }
 });
+
+test('a screen reader finds the canvas and the page\'s buttons by name, and no "Lädt …" once started',
+  () => withApp(VIEWPORTS.phone, async (app) => {
+    const tree = await app.page.locator('body').ariaSnapshot();
+    assert.equal(tree, [
+      `- 'img "Malfläche: Pixel-Artwork mit 40 × 60 Feldern"'`,
+      '- navigation:',
+      '  - button "Bilder"',
+      '  - button "Teilen"',
+      '  - button "Herunterladen"',
+      '  - button "Öffnen"',
+      '  - button "Alle sichern"',
+    ].join('\n'));
+  }));
+
+// The page's words follow the text size the person chose; its buttons then take more rows below
+// the screen, or go behind the menu button, but never run off the window or over the screen.
+describe('with a larger text size the buttons stay in the window', () => {
+  const cases = [
+    { name: '20 px', size: 20, placed: 'below' },
+    { name: '32 px', size: 32, placed: 'menu' },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { context, page } = await newPage(session.browser, VIEWPORTS.phone);
+      try {
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Page.setFontSizes', { fontSizes: { standard: c.size } });
+        await page.goto(session.served.url);
+        await waitForFirstFrame(page);
+        await page.waitForFunction(() => !document.getElementById('documents').hidden);
+        const boxes = () => page.evaluate(() => {
+          const box = (element) => {
+            const { left, top, right, bottom } = element.getBoundingClientRect();
+            return { left, top, right, bottom };
+          };
+          return { placed: document.getElementById('documents').className.replace(' open', ''),
+                   canvas: box(document.getElementById('canvas')),
+                   buttons: [...document.querySelectorAll('#documents button')]
+                     .filter((button) => button.checkVisibility()).map(box) };
+        });
+        let seen = await boxes();
+        assert.equal(seen.placed, c.placed);
+        if (c.placed === 'menu') {
+          await page.click('#menu');
+          seen = await boxes();
+        }
+        assert.equal(seen.buttons.length, c.placed === 'menu' ? 6 : 5);
+        const rows = new Set(seen.buttons.map((b) => b.top));
+        if (c.placed === 'below') assert.ok(rows.size > 1, 'the row wraps');
+        for (const b of seen.buttons) {
+          assert.ok(b.left >= 0 && b.right <= 390 && b.top >= 0 && b.bottom <= 844,
+            `${JSON.stringify(b)} runs off the window`);
+          if (c.placed === 'below') {
+            assert.ok(b.top >= seen.canvas.bottom, `${JSON.stringify(b)} lies over the screen`);
+          }
+        }
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
