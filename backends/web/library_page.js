@@ -17,11 +17,13 @@ mergeInto(LibraryManager.library, {
       const at = Module['_vorlane_page_png'](scale);
       return HEAPU8.slice(at, at + Module['_vorlane_page_png_length']());
     };
+    const openId = () => UTF8ToString(Module['_vorlane_page_open_id']());
     Module['page'].offer({
       png: png,
+      openId: openId,
       current: () => {
         const document = png(1);
-        return { id: UTF8ToString(Module['_vorlane_page_open_id']()), png: document };
+        return { id: openId(), png: document };
       },
       open: (bytes, name, fromArchive) => {
         const at = Module['_malloc'](Math.max(bytes.length, 1));

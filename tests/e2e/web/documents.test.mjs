@@ -78,8 +78,12 @@ describe('the artwork leaves the page as a 320 x 480 PNG', () => {
   for (const action of ['download', 'share']) {
     test(action, () => withApp(VIEWPORTS.phone, async (app) => {
       await app.tap(cellCenter(2, 3));
+      await waitUntil(async () => (await onlyArtwork(app.page)) !== null, 'the artwork is saved');
+      const [id] = (await storedLibrary(app.page)).artworks.keys();
       const { name, png } = await downloaded(app, action);
-      assert.equal(name, 'artwork-x8.png');
+      // Named after the artwork, whose id begins with the date it began.
+      assert.match(id, /^\d{8}-\d{6}-[0-9a-f]{8}$/);
+      assert.equal(name, `vorlane-${id}-x8.png`);
       assert.deepEqual([png.width, png.height], [320, 480]);
       const pixel = (x, y) => [...png.rgba.subarray((y * 320 + x) * 4, (y * 320 + x) * 4 + 4)];
       // Cell (2, 3) is the block of pixels 16...23 x 24...31; a clear cell is transparent.
