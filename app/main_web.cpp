@@ -71,7 +71,7 @@ struct OpenedPicture {
 // picture at all).
 std::string wrongSizeNote(const OpenedPicture& picture) {
     static_assert(document::kColumns == 40 && document::kRows == 60 &&
-                  document::kMaxScale == 64,  // as texts::noteWrongSize says
+                      document::kMaxScale == 64,  // as texts::noteWrongSize says
                   "the sizes that open are told in texts::noteWrongSize");
     if (!png::signatureError(picture.bytes).empty()) {
         return {};
@@ -147,8 +147,7 @@ void keepInBrowser(Program& program, ui::Host& host) {
     static const OpenedPicture* opening = nullptr;
     Library& library = useLibrary(
         program, host, std::move(store),
-        [](const Notice& notice) { reportOnPage(notice, opening); },
-        [] { web::shareArtwork(); });
+        [](const Notice& notice) { reportOnPage(notice, opening); }, [] { web::shareArtwork(); });
     library.saveFinishedStepsAtOnce();
     Program* const p = &program;
     web::offerPageActions({
@@ -172,6 +171,9 @@ int main() {
     // heap for as long as the page does.
     auto* clock = new web::PageClock;
     auto* application = new ui::Application(*clock, kResourceDirectory);
+    // The colour picker's palette is most of the pictures' pixels and not shown at start: it is
+    // decoded after the first frame (web::start).
+    application->images().putOffDecoding("palette.png");
     const auto* launch = new Launch(launchApplication(*application));
     if (!launch->program) {
         std::fputs(texts::line(launch->error).c_str(), stderr);

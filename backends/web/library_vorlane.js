@@ -179,6 +179,18 @@ mergeInto(LibraryManager.library, {
     canvas.style.top = whole(top);
   },
 
+  // Calls handler(loop) once, when the browser is idle after the frame just put: after the
+  // next display frame where it cannot tell idle time.
+  vorlane_when_idle__deps: ['$getWasmTableEntry'],
+  vorlane_when_idle: function(handler, loop) {
+    const run = () => {{{ makeDynCall('vi', 'handler') }}}(loop);
+    if (typeof requestIdleCallback === 'function') {
+      requestIdleCallback(run, {timeout: 500});
+    } else {
+      requestAnimationFrame(() => setTimeout(run, 0));
+    }
+  },
+
   // Calls handler(loop) when the device pixel ratio changes: a window moved to a screen of
   // another ratio may keep its size in CSS pixels, and then no resize comes.
   vorlane_listen_ratio__deps: ['$getWasmTableEntry'],

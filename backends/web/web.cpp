@@ -12,7 +12,9 @@
 //      ratio without a resize (a window moved to another screen) lays it out anew. The page's
 //      address with ?showDamage=1 tints what each frame put for a moment.
 //  [x] Screen kept on: a screen wake lock where the browser has one.
-//  [x] The alert's fonts, in the packed files loaded before the first frame.
+//  [x] The alert's fonts, in the packed files loaded before the first frame. The pictures not
+//      shown at start (the palette) are decoded once the first frame is out, when the browser is
+//      idle, or before the first input, whichever comes first.
 //  [x] The host's chore: woken up when it is due, run at once when the last finger or the mouse
 //      button lifts (so that a step is kept even if the page is gone a moment later), and
 //      flushed when the page is hidden or goes (a phone's browser may drop a hidden page at any
@@ -75,6 +77,8 @@ void vorlane_canvas_box(double* width, double* height, double* ratio);
 void vorlane_canvas_fit(int width, int height, double ratio);
 // Calls handler(loop) when the device pixel ratio changes (no resize may come with it).
 void vorlane_listen_ratio(void (*handler)(void* loop), void* loop);
+// Calls handler(loop) once, when the browser is idle after the frame just put.
+void vorlane_when_idle(void (*handler)(void* loop), void* loop);
 // Holds or lets go of a screen wake lock, where the browser has one.
 void vorlane_keep_screen_on(bool on);
 }
@@ -112,6 +116,7 @@ private:
     static void onChoreDue(void* loop);
     static void onPageHide(void* loop);
     static void onRatio(void* loop);
+    static void onIdle(void* loop);
 
     void frame();
     void choreDue();
@@ -176,6 +181,13 @@ void WebLoop::start() {
     vorlane_listen_page_hide(&onPageHide, this);
     layout();  // again: the window may have changed while the storage was read, unheard
     frame();   // the first frame at once, not a display refresh later
+    // The pictures put off (the palette) once the first frame is out, or before the first input,
+    // which may show them.
+    vorlane_when_idle(&onIdle, this);
+}
+
+void WebLoop::onIdle(void* loop) {
+    static_cast<WebLoop*>(loop)->m_host.application().images().decodePutOff();
 }
 
 EM_BOOL WebLoop::onFrame(double, void* loop) {
@@ -302,6 +314,7 @@ ui::Point WebLoop::toScreen(double cssX, double cssY) const {
 
 void WebLoop::onTouches(void* loop, int type, int count) {
     auto* self = static_cast<WebLoop*>(loop);
+    onIdle(loop);
     const PageClock::Hold held(self->m_clock);
     self->m_host.catchUp();  // what is due by now happens before this input
     self->handleTouches(type, count);
@@ -340,6 +353,7 @@ void WebLoop::handleTouches(int type, int count) {
 
 int WebLoop::onKey(void* loop, int ctrl, int repeated) {
     auto* self = static_cast<WebLoop*>(loop);
+    onIdle(loop);
     const std::optional<ui::Key> key = ui::Key::pressed(self->m_keyName.data(), ctrl != 0);
     if (!key) {
         return 0;
@@ -352,6 +366,7 @@ int WebLoop::onKey(void* loop, int ctrl, int repeated) {
 
 EM_BOOL WebLoop::onMouse(int type, const EmscriptenMouseEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
+    onIdle(loop);
     const PageClock::Hold held(self->m_clock);
     const bool dragging = self->isDragging();
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || dragging) {
@@ -404,6 +419,7 @@ void WebLoop::handleMouse(int type, const EmscriptenMouseEvent& mouse) {
 
 EM_BOOL WebLoop::onWheel(int, const EmscriptenWheelEvent* event, void* loop) {
     auto* self = static_cast<WebLoop*>(loop);
+    onIdle(loop);
     self->m_host.catchUp();
     self->handleWheel(*event);
     return EM_TRUE;  // the page itself neither scrolls nor zooms

@@ -17,7 +17,11 @@
 //   6. page load to first frame with a library of 10 artworks and of 1,000 in the browser's
 //      storage (goal: as fast, since the start reads the entries and one document only).
 //
-//   node bench/web/bench.mjs [BUILD_WEB_DIR] [--runs N]
+//   node bench/web/bench.mjs [BUILD_WEB_DIR] [--runs N] [--only first-frames]
+//                            [--against OTHER_BUILD_WEB_DIR]
+//
+// --only first-frames runs the third alone; --against adds another build (an earlier one) to its
+// loads, taken in turns with the two others, for an A/B comparison.
 //
 // Needs playwright-core from tests/e2e/web (tests/e2e/web/install.sh installs it) and emcc.
 
@@ -31,9 +35,17 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
 let runs = 10;
 let webDir = path.resolve(here, '../../build-web/web');
+let only = null;
+let againstDir = null;
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--runs' && i + 1 < args.length) runs = Math.max(1, Number(args[++i]) || 1);
+  else if (args[i] === '--only' && i + 1 < args.length) only = args[++i];
+  else if (args[i] === '--against' && i + 1 < args.length) againstDir = path.resolve(args[++i]);
   else webDir = path.resolve(args[i]);
+}
+if (only !== null && only !== 'first-frames') {
+  console.error('bench.mjs: --only takes first-frames');
+  process.exit(2);
 }
 process.env.VORLANE_WEB_DIR = webDir;
 
@@ -128,13 +140,15 @@ function bareSite() {
   return directory;
 }
 
-async function firstFrames(browser, url, bareUrl) {
+async function firstFrames(browser, url, bareUrl, againstUrl) {
   console.log('Page load to first frame (navigation start to the first frame on the canvas), ' +
               `${runs} loads each, taken in turns`);
+  const pages = [['vorlane', url], ['bare', bareUrl]];
+  if (againstUrl) pages.push(['against', againstUrl]);
   for (const [name, viewport] of Object.entries({ phone: VIEWPORTS.phone, small: VIEWPORTS.small })) {
-    const times = { vorlane: [], bare: [] };
+    const times = Object.fromEntries(pages.map(([page]) => [page, []]));
     for (let run = 0; run < runs; ++run) {
-      for (const [page, address] of [['vorlane', url], ['bare', bareUrl]]) {
+      for (const [page, address] of pages) {
         const app = await App.open(browser, address, viewport);
         times[page].push(await app.page.evaluate(() =>
           performance.getEntriesByName('vorlane-first-frame')[0].startTime));
@@ -142,11 +156,13 @@ async function firstFrames(browser, url, bareUrl) {
       }
     }
     const { width, height, deviceScaleFactor } = viewport;
-    const ratio = median(times.vorlane) / median(times.bare);
+    const ratio = (page) => (median(times[page]) / median(times.bare)).toFixed(2);
     console.log(`  ${name.padEnd(6)} ${width} x ${height} at ${deviceScaleFactor}`);
     console.log(`         vorlane                ${summary(times.vorlane)}`);
+    if (againstUrl) console.log(`         the other build        ${summary(times.against)}`);
     console.log(`         bare Emscripten page   ${summary(times.bare)}`);
-    console.log(`         ratio of the medians   ${ratio.toFixed(2)}   goal: at most 1.30`);
+    console.log(`         ratio of the medians   ${ratio('vorlane')}   goal: at most 1.30`);
+    if (againstUrl) console.log(`         the other build's      ${ratio('against')}`);
   }
 }
 
@@ -405,18 +421,22 @@ async function libraryStart(browser, url) {
   }
 }
 
-sizes();
+if (only === null) sizes();
 const served = await serveBuild();
 const bare = await startServer(bareSite(), { host: '127.0.0.1', port: 0 });
+const against = againstDir && await startServer(againstDir, { host: '127.0.0.1', port: 0 });
 const browser = await launchBrowser();
 try {
-  await transfer(browser);
-  await firstFrames(browser, served.url, bare.url);
-  await bevel(browser, served.url);
-  await throttled(browser, served.url);
-  await libraryStart(browser, served.url);
+  if (only === null) await transfer(browser);
+  await firstFrames(browser, served.url, bare.url, against?.url);
+  if (only === null) {
+    await bevel(browser, served.url);
+    await throttled(browser, served.url);
+    await libraryStart(browser, served.url);
+  }
 } finally {
   await browser.close();
   served.server.close();
   bare.server.close();
+  against?.server.close();
 }

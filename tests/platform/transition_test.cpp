@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -278,6 +279,65 @@ TEST(ImageLibraryTest, APictureIsLoadedOnceByName) {
     EXPECT_EQ(first->rgba.size(), 320u * 340u * 4u);
     EXPECT_NE(images.imageNamed("colorpicker.png").get(), first.get());
     EXPECT_TRUE(images.error().empty());
+}
+
+TEST(ImageLibraryTest, APicturePutOffIsEmptyUntilDecodedThenTheSameAsAtOnce) {
+    ui::ImageLibrary atOnce(VORLANE_SOURCE_DIR "/resources");
+    ui::ImageLibrary later(VORLANE_SOURCE_DIR "/resources");
+    later.putOffDecoding("palette.png");
+    const auto waiting = later.imageNamed("palette.png");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->width, 0);
+    EXPECT_TRUE(waiting->rgba.empty());
+    EXPECT_TRUE(later.error().empty()) << later.error();
+    // Others are decoded at once.
+    EXPECT_EQ(later.imageNamed("colorpicker.png")->rgba,
+              atOnce.imageNamed("colorpicker.png")->rgba);
+
+    later.decodePutOff();
+    const auto decoded = atOnce.imageNamed("palette.png");
+    EXPECT_EQ(later.imageNamed("palette.png").get(), waiting.get());
+    EXPECT_EQ(waiting->width, 320);
+    EXPECT_EQ(waiting->height, 340);
+    EXPECT_EQ(waiting->rgba, decoded->rgba);
+    EXPECT_TRUE(later.error().empty()) << later.error();
+    later.decodePutOff();  // nothing left to do
+    EXPECT_EQ(waiting->rgba, decoded->rgba);
+}
+
+// A picture whose decoding is put off is still checked at once: its file must be there and whole.
+TEST(ImageLibraryTest, APicturePutOffThatIsNotWholeIsAnErrorAtOnce) {
+    std::vector<char> palette;
+    {
+        std::ifstream file(VORLANE_SOURCE_DIR "/resources/palette.png", std::ios::binary);
+        palette.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    ASSERT_GT(palette.size(), 100u);
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+    };
+    std::vector<char> flipped = palette;
+    flipped[palette.size() / 2] = static_cast<char>(flipped[palette.size() / 2] ^ 0x01);
+    const std::vector<Case> cases = {
+        {"not a picture", {'n', 'o', 'p', 'e'}},
+        {"cut before its end", {palette.begin(), palette.end() - 12}},
+        {"a byte of its data changed", flipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory folder;
+        std::ofstream(folder.path() + "/palette.png", std::ios::binary)
+            .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        ui::ImageLibrary images(folder.path());
+        images.putOffDecoding("palette.png");
+        const auto image = images.imageNamed("palette.png");
+        ASSERT_NE(image, nullptr);
+        EXPECT_NE(images.error().find(folder.path() + "/palette.png"), std::string::npos)
+            << images.error();
+        images.decodePutOff();
+        EXPECT_EQ(image->width, 0);
+    }
 }
 
 TEST(ImageLibraryTest, AMissingOrBrokenPictureIsAnErrorNamingTheFile) {

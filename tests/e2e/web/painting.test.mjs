@@ -68,6 +68,33 @@ test('the palette picks the drawing colour', () => withApp(VIEWPORTS.phone, asyn
   for (const color of Object.values(colors)) assert.deepEqual(color, expected);
 }));
 
+// The palette is decoded once the first frame is out: when the browser is idle, or at the first
+// input, which may open the picker before that. Either way the picker shows every colour whole.
+describe('the colour picker shows the whole palette', () => {
+  const cases = [
+    { name: 'decoded in idle time', initScript: undefined },
+    { name: 'opened before any idle time',
+      initScript: () => { window.requestIdleCallback = () => 0; } },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const app = await App.open(session.browser, session.served.url, VIEWPORTS.phone,
+        { initScript: c.initScript });
+      try {
+        await app.tapItem(ITEM.palette);
+        const table = paletteTable();
+        const centres = table.map((_, i) => ({ x: (i % 16) * 20 + 10,
+                                                y: 110 + Math.floor(i / 16) * 20 + 10 }));
+        const shown = await app.colorsAt(centres);
+        assert.deepEqual(shown, table.map((rgb) => [...rgb, 255]));
+        assert.deepEqual(app.errors, []);
+      } finally {
+        await app.close();
+      }
+    });
+  }
+});
+
 describe('the new-artwork question', () => {
   const cases = [
     { answer: 'Ja', strokeAfterAnswer: COLOR.emptyCell },
