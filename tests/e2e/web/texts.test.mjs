@@ -108,7 +108,16 @@ test('the built page and manifest hold the texts in place of the placeholders', 
     const built = fs.readFileSync(path.join(WEB_DIR, file), 'utf8');
     assert.equal(/\{\{|\}\}/.exec(built), null, `${file}: a placeholder is left`);
     const policy = /<meta http-equiv="Content-Security-Policy" content="[^"]*">\n/;
-    assert.equal(built.replace(policy, ''), fillTexts(template(file), TEXTS, { file, kind }),
+    // The page also holds the sizes of the program's files, whose arrival it shows.
+    const sizes = /^( *const SIZES = )(\{.*\});$/m;
+    if (kind === 'html') {
+      const written = JSON.parse(sizes.exec(built)[2]);
+      for (const [name, size] of Object.entries(written)) {
+        assert.equal(size, fs.statSync(path.join(WEB_DIR, name)).size, name);
+      }
+    }
+    assert.equal(built.replace(policy, '').replace(sizes, '$1{};'),
+      fillTexts(template(file), TEXTS, { file, kind }),
       `${file} is built from its template and texts/texts.h (build-web may be out of date)`);
   }
 });
