@@ -17,6 +17,7 @@
 #include "backends/web/page_clock.h"
 #include "backends/web/web.h"
 #include "document/document.h"
+#include "document/timelapse_export.h"
 #include "platform/application.h"
 #include "platform/host.h"
 #include "png/chunks.h"
@@ -51,6 +52,8 @@ std::string_view pageNote(const Notice& notice) {
             return texts::kNoteImported;
         case Notice::Kind::cannotList:
             return texts::kNoteCannotList;
+        case Notice::Kind::historyDropped:
+            return texts::kNoteHistoryDropped;
         case Notice::Kind::exported:
         case Notice::Kind::cannotExport:
         case Notice::Kind::movedIntoLibrary:
@@ -162,6 +165,12 @@ void keepInBrowser(Program& program, ui::Host& host) {
             return opened;
         },
         [p] { showGallery(*p, true); },
+        [p](int scale, bool& gif) {
+            const document::Animation animation = document::exportTimelapse(
+                p->library->history(), scale, document::AnimationFormat::gif);
+            gif = animation.format == document::AnimationFormat::gif;
+            return animation.bytes;
+        },
     });
 }
 }  // namespace

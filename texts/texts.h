@@ -75,6 +75,10 @@ inline constexpr std::string_view kMenu = "Menü";
 inline constexpr std::string_view kMenuButton = "⋯";
 inline constexpr std::string_view kShare = "Teilen";
 inline constexpr std::string_view kDownload = "Herunterladen";
+inline constexpr std::string_view kShareTimelapse = "Zeitraffer teilen";
+inline constexpr std::string_view kNoteMakingTimelapse = "Der Zeitraffer entsteht …";
+inline constexpr std::string_view kNoteTimelapseAsApng =
+    "Der Zeitraffer braucht mehr Farben, als ein GIF zeigt: er kommt als animiertes PNG.";
 inline constexpr std::string_view kOpen = "Öffnen";
 // Shows the gallery of every artwork kept.
 inline constexpr std::string_view kGallery = "Bilder";
@@ -114,6 +118,8 @@ inline constexpr std::string_view kNoteImported =
     "Als neues Bild geöffnet. Die Datei bleibt, wie sie ist.";
 inline constexpr std::string_view kNoteCannotList =
     "Die Bilder lassen sich gerade nicht lesen. Ein neues Bild beginnt.";
+inline constexpr std::string_view kNoteHistoryDropped =
+    "Der Zeitraffer des Bildes war beschädigt und beginnt neu; das Bild selbst ist heil.";
 inline constexpr std::string_view kNoteCannotSaveAll =
     "Die Bilder lassen sich gerade nicht lesen. Es wurde nichts gesichert.";
 // A ZIP file opened: its name goes between kFileNameBefore and the piece after it, then the

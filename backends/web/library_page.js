@@ -40,6 +40,13 @@ mergeInto(LibraryManager.library, {
         }
       },
       gallery: () => Module['_vorlane_page_gallery'](),
+      timelapse: (scale) => {
+        const at = Module['_vorlane_page_timelapse'](scale);
+        return {
+          bytes: HEAPU8.slice(at, at + Module['_vorlane_page_png_length']()),
+          gif: Module['_vorlane_page_timelapse_is_gif']() !== 0,
+        };
+      },
     });
   },
 });

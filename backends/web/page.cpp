@@ -32,6 +32,11 @@ std::vector<std::uint8_t>& pagePng() {
     return png;
 }
 
+bool& pageTimelapseIsGif() {
+    static bool gif = false;
+    return gif;
+}
+
 std::string& pageOpenId() {
     static std::string id;
     return id;
@@ -61,6 +66,20 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vorlane_page_png(int scale) {
     const web::PageActions& actions = web::pageActions();
     web::pagePng() = actions.documentPng ? actions.documentPng(scale) : std::vector<std::uint8_t>();
     return web::pagePng().data();
+}
+
+// The timelapse, kept where the PNG is (its length is vorlane_page_png_length's); whether it is a
+// GIF says vorlane_page_timelapse_is_gif.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vorlane_page_timelapse(int scale) {
+    const web::PageActions& actions = web::pageActions();
+    bool gif = false;
+    web::pagePng() = actions.timelapse ? actions.timelapse(scale, gif) : std::vector<std::uint8_t>();
+    web::pageTimelapseIsGif() = gif;
+    return web::pagePng().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int vorlane_page_timelapse_is_gif() {
+    return web::pageTimelapseIsGif() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int vorlane_page_png_length() {

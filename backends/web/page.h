@@ -7,7 +7,8 @@
 #include <vector>
 
 // What lies around the program's screen on the page: a line over the top edge, and the page's
-// buttons (Bilder, Teilen, Herunterladen, Öffnen, Alle sichern, and a file dropped on the page).
+// buttons (Bilder, Teilen, Zeitraffer teilen, Herunterladen, Öffnen, Alle sichern, and a file
+// dropped on the page).
 // The page's side is in library_page.js and index.html.
 namespace web {
 
@@ -31,6 +32,9 @@ struct PageActions {
         open;
     // Shows the gallery.
     std::function<void()> showGallery;
+    // The open artwork's timelapse enlarged `scale` times: a GIF (`gif` true) where it can be
+    // one, else an APNG.
+    std::function<std::vector<std::uint8_t>(int scale, bool& gif)> timelapse;
 };
 void offerPageActions(PageActions actions);
 

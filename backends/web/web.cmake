@@ -124,7 +124,7 @@ target_link_options(vorlane PRIVATE
   "SHELL:--js-library ${VORLANE_WEB_JS_LIBRARY}"
   "SHELL:--js-library ${VORLANE_WEB_JS_PAGE}"
   "SHELL:--js-library ${VORLANE_WEB_JS_STORE}"
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_vorlane_page_png,_vorlane_page_png_length,_vorlane_page_open_id,_vorlane_page_open,_vorlane_page_gallery"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_vorlane_page_png,_vorlane_page_png_length,_vorlane_page_open_id,_vorlane_page_open,_vorlane_page_gallery,_vorlane_page_timelapse,_vorlane_page_timelapse_is_gif"
   "SHELL:--preload-file ${VORLANE_WEB_PICTURES_DIR}@/resources"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/web-fonts/fonts@/fonts")
 # The packed files and the page's side are taken in at link time: relink when one changes.

@@ -387,6 +387,7 @@ test('a screen reader finds the canvas and the page\'s buttons by name, and no "
       '- navigation:',
       '  - button "Bilder"',
       '  - button "Teilen"',
+      '  - button "Zeitraffer teilen"',
       '  - button "Herunterladen"',
       '  - button "Öffnen"',
       '  - button "Alle sichern"',
@@ -397,7 +398,7 @@ test('a screen reader finds the canvas and the page\'s buttons by name, and no "
 // the screen, or go behind the menu button, but never run off the window or over the screen.
 describe('with a larger text size the buttons stay in the window', () => {
   const cases = [
-    { name: '20 px', size: 20, placed: 'below' },
+    { name: '17 px', size: 17, placed: 'below' },
     { name: '32 px', size: 32, placed: 'menu' },
   ];
   for (const c of cases) {
@@ -425,7 +426,7 @@ describe('with a larger text size the buttons stay in the window', () => {
           await page.click('#menu');
           seen = await boxes();
         }
-        assert.equal(seen.buttons.length, c.placed === 'menu' ? 6 : 5);
+        assert.equal(seen.buttons.length, c.placed === 'menu' ? 7 : 6);
         const rows = new Set(seen.buttons.map((b) => b.top));
         if (c.placed === 'below') assert.ok(rows.size > 1, 'the row wraps');
         for (const b of seen.buttons) {
