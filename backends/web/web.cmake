@@ -182,3 +182,12 @@ foreach(file ${VORLANE_WEB_SITE_FILES} sw.js)
   get_filename_component(folder ${file} DIRECTORY)
   install(FILES ${VORLANE_WEB_DIR}/${file} DESTINATION ./${folder})
 endforeach()
+
+# The timelapse's export on the browser's engine, run by node (./run bench): the same code the
+# page runs for Zeitraffer teilen, on a long session's history.
+add_executable(vorlane_timelapse_bench EXCLUDE_FROM_ALL bench/web/timelapse_bench.cpp)
+vorlane_include_folder(WEB_BENCH_INCLUDE bench)
+target_include_directories(vorlane_timelapse_bench PRIVATE ${WEB_BENCH_INCLUDE})
+target_link_libraries(vorlane_timelapse_bench PRIVATE vorlane_document)
+target_link_options(vorlane_timelapse_bench PRIVATE -O2 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+                    -sWASM_ASYNC_COMPILATION=0)
