@@ -73,7 +73,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vorlane_page_png(int scale) {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vorlane_page_timelapse(int scale) {
     const web::PageActions& actions = web::pageActions();
     bool gif = false;
-    web::pagePng() = actions.timelapse ? actions.timelapse(scale, gif) : std::vector<std::uint8_t>();
+    web::pagePng() =
+        actions.timelapse ? actions.timelapse(scale, gif) : std::vector<std::uint8_t>();
     web::pageTimelapseIsGif() = gif;
     return web::pagePng().data();
 }
