@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_line.h"
 #include "app/document_keeper.h"
 #include "app/keys.h"
 #include "app/program.h"
@@ -38,15 +39,6 @@
 
 namespace {
 
-struct Options {
-    std::string replayScript;
-    std::string document;  // empty: the one in the state folder
-    std::string exportPath;
-    std::string timelapsePath;
-    int exportScale = 0;  // 0: not given
-    int scale = 0;        // 0: the backend's default
-};
-
 const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -61,59 +53,8 @@ std::string resourceDirectory() {
     return executable.substr(0, executable.rfind('/')) + "/resources";
 }
 
-void printUsage() {
-    std::fwrite(texts::kUsage.data(), 1, texts::kUsage.size(), stderr);
-}
-
 void report(std::string_view message) {
     std::fputs(texts::line(message).c_str(), stderr);
-}
-
-// A whole number from `lowest` to `highest`, or 0.
-int parseWhole(const char* text, int lowest, int highest) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return *end == '\0' && value >= lowest && value <= highest ? static_cast<int>(value) : 0;
-}
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--replay" && i + 1 < argc) {
-            options.replayScript = argv[++i];
-        } else if (argument == "--scale" && i + 1 < argc) {
-            options.scale = parseWhole(argv[++i], 1, 8);
-            if (options.scale == 0) {
-                report(texts::kScaleRange);
-                return false;
-            }
-        } else if (argument == "--export" && i + 1 < argc) {
-            options.exportPath = argv[++i];
-        } else if (argument == "--timelapse" && i + 1 < argc) {
-            options.timelapsePath = argv[++i];
-        } else if (argument == "--export-scale" && i + 1 < argc) {
-            options.exportScale = parseWhole(argv[++i], 1, document::kMaxScale);
-            if (options.exportScale == 0) {
-                report(texts::kExportScaleRange);
-                return false;
-            }
-        } else if (!argument.empty() && argument[0] != '-' && options.document.empty()) {
-            options.document = argument;
-        } else {
-            printUsage();
-            return false;
-        }
-    }
-    // The replay works only with the files its script names; an export scale needs an export;
-    // one run writes one file.
-    const bool exporting = !options.exportPath.empty() || !options.timelapsePath.empty();
-    if ((!options.replayScript.empty() && (!options.document.empty() || exporting)) ||
-        (options.exportScale != 0 && !exporting) ||
-        (!options.exportPath.empty() && !options.timelapsePath.empty())) {
-        printUsage();
-        return false;
-    }
-    return true;
 }
 
 // Ctrl+E's copy and --export without --export-scale: 320 x 480 pixels.
@@ -157,7 +98,8 @@ int exportDocument(const Options& options) {
     }
     const desktop::ReadResult stored = desktop::readDocumentFile(path);
     if (!stored.error.empty() || !stored.bytes) {
-        report(texts::cannotOpen(path, stored.error.empty() ? texts::kNoSuchFile : stored.error));
+        report(texts::cannotOpen(path,
+                                 stored.error.empty() ? desktop::whyMissing(path) : stored.error));
         return 1;
     }
     const document::Result opened = document::decode(*stored.bytes);
@@ -387,12 +329,23 @@ int runNative(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        return 2;
+    const CommandLine line = readCommandLine({argv + 1, static_cast<std::size_t>(argc - 1)});
+    switch (line.action) {
+        case CommandLine::Action::showHelp:
+            std::fwrite(texts::kUsage.data(), 1, texts::kUsage.size(), stdout);
+            return 0;
+        case CommandLine::Action::showVersion:
+            std::fputs(texts::versionLine(VORLANE_VERSION).c_str(), stdout);
+            return 0;
+        case CommandLine::Action::misuse:
+            report(line.problem);
+            std::fwrite(texts::kUsage.data(), 1, texts::kUsage.size(), stderr);
+            return 2;
+        case CommandLine::Action::run:
+            break;
     }
     try {
-        return runNative(options);
+        return runNative(line.options);
     } catch (const std::exception& failure) {
         // Nothing is expected to throw this far; if anything does, say what instead of aborting.
         report(failure.what());

@@ -205,15 +205,54 @@ inline std::string line(std::string_view message) {
 
 inline constexpr std::string_view kUsage =
     "usage: vorlane [FILE.png] [--scale N]   paint in a window; the artwork is kept in\n"
-    "                                        FILE.png, else in the state folder\n"
+    "                                        FILE.png, else in the library\n"
     "       vorlane [FILE.png] --export OUT.png [--export-scale K]\n"
     "                                        write the artwork enlarged K times (8)\n"
     "       vorlane [FILE.png] --timelapse OUT.gif|OUT.png [--export-scale K]\n"
     "                                        write how it was painted as an animation\n"
-    "       vorlane --replay SCRIPT [--scale N]  run a script with no window\n";
-inline constexpr std::string_view kScaleRange = "--scale takes a whole number from 1 to 8";
-inline constexpr std::string_view kExportScaleRange =
-    "--export-scale takes a whole number from 1 to 64";
+    "       vorlane --replay SCRIPT [--scale N]  run a script with no window\n"
+    "       vorlane --help | --version       show this text, or the program's version\n"
+    "A value may also follow its option after '=' (--scale=2); after --, FILE.png may begin\n"
+    "with '-'.\n";
+// What --version prints.
+inline std::string versionLine(std::string_view version) {
+    return detail::join({"vorlane ", version, "\n"});
+}
+// What is wrong with the command line, before the usage.
+inline std::string unknownOption(std::string_view option) {
+    return detail::join({"unknown option ", option});
+}
+inline std::string optionNeeds(std::string_view option, std::string_view what) {
+    return detail::join({option, " needs ", what});
+}
+inline std::string optionTakesNoValue(std::string_view option) {
+    return detail::join({option, " takes no value"});
+}
+inline std::string optionTakes(std::string_view option, std::string_view what,
+                               std::string_view given) {
+    return detail::join({option, " takes ", what, ", not '", given, "'"});
+}
+inline constexpr std::string_view kWindowScaleRange = "a whole number from 1 to 8";
+inline constexpr std::string_view kExportScaleRange = "a whole number from 1 to 64";
+inline constexpr std::string_view kAFileName = "a file name";
+inline constexpr std::string_view kAScript = "a script's file name";
+inline constexpr std::string_view kEmptyDocumentName = "the document's name is empty";
+inline std::string twoDocuments(std::string_view first, std::string_view second) {
+    return detail::join({"one document at a time, not both ", first, " and ", second});
+}
+inline std::string replayWithDocument(std::string_view document) {
+    return detail::join(
+        {"--replay takes no document (", document, "): the script opens the files it names"});
+}
+inline std::string notTogether(std::string_view option, std::string_view other) {
+    return detail::join({option, " and ", other, " do not go together"});
+}
+inline constexpr std::string_view kOneFileARun =
+    "--export and --timelapse do not go together: a run writes one file";
+inline constexpr std::string_view kExportScaleAlone =
+    "--export-scale needs --export or --timelapse, whose file it enlarges";
+inline constexpr std::string_view kScaleWithExport =
+    "--scale sets the window's size; an export is enlarged with --export-scale";
 
 // The desktop window's title.
 inline std::string windowTitle(std::string_view documentFileName) {
@@ -309,6 +348,13 @@ inline std::string keptAside(std::string_view path) {
 // Why a file cannot be read or written.
 inline constexpr std::string_view kNoSuchFile = "there is no such file";
 inline constexpr std::string_view kNotAFile = "not a file";
+inline constexpr std::string_view kIsAFolder = "it is a folder, not a file";
+inline constexpr std::string_view kIsAPipe = "it is a pipe, not a file";
+inline constexpr std::string_view kIsADevice = "it is a device, not a file";
+inline constexpr std::string_view kIsASocket = "it is a socket, not a file";
+inline std::string linkToNothing(std::string_view target) {
+    return detail::join({"it is a symbolic link to ", target, ", which does not exist"});
+}
 inline constexpr std::string_view kLargerThanAnyDocument = "larger than any document";
 inline constexpr std::string_view kNoHomeFolder = "there is no home folder (HOME is not set)";
 inline std::string cannotMakeFolder(std::string_view folder, std::string_view why) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 #include "texts/texts.h"
@@ -61,6 +62,23 @@ void readOpenFile(int fd, const struct stat& info, ReadResult& result) {
     result.identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
+// Why a name that leads to something other than a file cannot be read as one.
+std::string_view whatInstead(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return texts::kIsAFolder;
+    }
+    if (S_ISFIFO(mode)) {
+        return texts::kIsAPipe;
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return texts::kIsADevice;
+    }
+    if (S_ISSOCK(mode)) {
+        return texts::kIsASocket;
+    }
+    return texts::kNotAFile;
+}
+
 }  // namespace
 
 std::string stateDocumentPath(std::string& error) {
@@ -101,7 +119,7 @@ ReadResult readDocumentFile(const std::string& path, bool followLinks) {
     if (fstat(fd, &info) != 0) {
         result.error = reason(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        result.error = texts::kNotAFile;
+        result.error = whatInstead(info.st_mode);
     } else if (info.st_size > kLargestDocument) {
         result.error = texts::kLargerThanAnyDocument;
     } else {
@@ -109,6 +127,18 @@ ReadResult readDocumentFile(const std::string& path, bool followLinks) {
     }
     close(fd);
     return result;
+}
+
+std::string whyMissing(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char target[4096];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
+            return texts::linkToNothing({target, static_cast<std::size_t>(length)});
+        }
+    }
+    return std::string(texts::kNoSuchFile);
 }
 
 std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,

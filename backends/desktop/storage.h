@@ -37,6 +37,9 @@ struct ReadResult {
 // followLinks false, a symbolic link too.
 ReadResult readDocumentFile(const std::string& path, bool followLinks = true);
 
+// Why readDocumentFile found nothing at the path: no such file, or a symbolic link to nothing.
+std::string whyMissing(const std::string& path);
+
 // Writes the file through a temporary file beside it: written, flushed to disk, renamed over the
 // old one, and the folder flushed too. Makes the folder first when told. Returns empty, or why
 // it failed (then the old file is as it was).

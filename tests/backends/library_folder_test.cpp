@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/replay_script.h"
@@ -296,11 +297,16 @@ TEST(LibraryFolderTest, ADocumentThatIsNoPlainFileIsRefused) {
     ASSERT_EQ(mkfifo(folder.file("fifo.png").c_str(), 0600), 0);
     std::filesystem::create_directory(folder.file("folder.png"));
     LibraryFolder library(folder.path());
-    for (const std::string& id : std::vector<std::string>{"link", "fifo", "folder"}) {
-        SCOPED_TRACE(id);
-        const library::Stored stored = readNow(library, id);
+    const struct {
+        const char* id;
+        std::string_view error;
+    } cases[] = {
+        {"link", texts::kNotAFile}, {"fifo", texts::kIsAPipe}, {"folder", texts::kIsAFolder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const library::Stored stored = readNow(library, c.id);
         EXPECT_FALSE(stored.bytes.has_value());
-        EXPECT_EQ(stored.error, texts::kNotAFile);
+        EXPECT_EQ(stored.error, c.error);
     }
 }
 
