@@ -256,6 +256,9 @@ int runDesktop(const Options& options, const render::Renderer& renderer) {
         report(error);
         return 1;
     }
+    if (!window->shrunk().empty()) {
+        report(window->shrunk());
+    }
     ui::SteadyClock clock;
     ui::Application application(clock, resourceDirectory());
     const Launch launch = launchApplication(application);
@@ -280,6 +283,11 @@ int runDesktop(const Options& options, const render::Renderer& renderer) {
         if (!openNamed(*namedDocument, library)) {
             return 1;
         }
+    }
+
+    // A notice about the artwork matters more than the one about the window's size.
+    if (!window->shrunk().empty() && application.visibleNotice() == nullptr) {
+        application.showNotice(std::string(texts::kShortWindowShrunk), kNoticeSeconds);
     }
 
     QuitQuestion quitQuestion(host, [&host, &library] {

@@ -6,13 +6,6 @@
 #include "screens/gallery/gallery_screen.h"
 #include "screens/timelapse/timelapse_screen.h"
 
-namespace {
-
-// How long a notice about the artwork stays over the screen.
-constexpr double kNoticeSeconds = 4;
-
-}  // namespace
-
 Program::Program() = default;
 Program::~Program() {
     // The screens listen to the library and the artwork: they go first.

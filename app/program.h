@@ -45,6 +45,9 @@ struct Program {
     Screen shown = Screen::painting;
 };
 
+// How long a notice about the artwork or the window stays over the screen.
+inline constexpr double kNoticeSeconds = 4;
+
 // Makes the window, the artwork and the painting screen, and puts the screen into the window. On
 // failure (a picture that cannot be loaded) the program is null and the error names the file.
 struct Launch {

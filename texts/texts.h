@@ -143,6 +143,7 @@ inline constexpr std::string_view kShortCannotList = "Bilder nicht lesbar – ne
 inline constexpr std::string_view kShortMovedIntoLibrary =
     "Datei nicht beschreibbar – jetzt in Bilder";
 inline constexpr std::string_view kShortHistoryDropped = "Zeitraffer beschädigt – beginnt neu";
+inline constexpr std::string_view kShortWindowShrunk = "Fenster verkleinert, damit es passt";
 inline constexpr std::string_view kNoteSetAside =
     "Das gespeicherte Bild ließ sich nicht öffnen. Es ist beiseitegelegt; ein neues Bild beginnt.";
 
@@ -388,6 +389,17 @@ inline std::string noDisplaySet() {
 }
 inline std::string noDisplayButDriver(std::string_view driver) {
     return noDisplay(detail::join({"only SDL's ", driver, " driver"}));
+}
+inline std::string windowShrunk(int scale, int width, int height, int usableWidth, int usableHeight,
+                                int fittingScale, int fittingWidth, int fittingHeight) {
+    const auto size = [](int across, int down) {
+        return std::to_string(across) + " x " + std::to_string(down);
+    };
+    return detail::join({"--scale ", std::to_string(scale), " makes a window of ",
+                         size(width, height), " pixels, larger than the screen's usable ",
+                         size(usableWidth, usableHeight), "; it opens at --scale ",
+                         std::to_string(fittingScale), ", ", size(fittingWidth, fittingHeight),
+                         " pixels"});
 }
 inline std::string cannotOpenWindow(std::string_view why) {
     return detail::join({"cannot open a window (", why, ")"});

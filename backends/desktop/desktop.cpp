@@ -9,7 +9,8 @@
 //  [x] Screen kept on: SDL's screen saver off while the program asks for it.
 //  [x] The host's chore: woken up when it is due, and flushed when the window closes.
 //  [x] Keys: each named as ui::Key names it, with Ctrl; held keys repeat (Host, app/keys).
-//  [x] Window size: the largest whole scale whose window fits the display's usable height.
+//  [x] Window size: the largest whole scale whose window fits the display's usable area; a
+//      --scale whose window would not fit is lowered to that, and said.
 #include "backends/desktop/desktop.h"
 #include <SDL.h>
 #include <signal.h>
@@ -131,13 +132,11 @@ std::optional<ui::Key> keyOf(const SDL_Keysym& keysym) {
     return ui::Key::pressed(base, (keysym.mod & KMOD_CTRL) != 0);
 }
 
-// The largest whole scale whose window fits in the usable height of the display, at least 1.
-int scaleForDisplay() {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return 1;
-    }
-    return std::max(1, usable.h / static_cast<int>(ui::Application::kScreenSize.height));
+// The largest whole scale whose window fits in the usable area, at least 1.
+int largestScaleWithin(const SDL_Rect& usable) {
+    const auto width = static_cast<int>(ui::Application::kScreenSize.width);
+    const auto height = static_cast<int>(ui::Application::kScreenSize.height);
+    return std::max(1, std::min(usable.w / width, usable.h / height));
 }
 
 // The byte order of a window surface's pixels, if the renderer can draw into it directly.
@@ -533,17 +532,30 @@ std::unique_ptr<Window> Window::open(int scale, const std::string& title, std::s
         SDL_Quit();
         return nullptr;
     }
-    const int windowScale = scale > 0 ? scale : scaleForDisplay();
-    SDL_Window* window = SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-        static_cast<int>(ui::Application::kScreenSize.width) * windowScale,
-        static_cast<int>(ui::Application::kScreenSize.height) * windowScale, SDL_WINDOW_RESIZABLE);
+    // A window larger than the screen would put the toolbar out of reach: the scale asked for
+    // is lowered to the largest that fits the usable area (without the panels and the dock).
+    const auto width = static_cast<int>(ui::Application::kScreenSize.width);
+    const auto height = static_cast<int>(ui::Application::kScreenSize.height);
+    SDL_Rect usable{};
+    const bool usableKnown = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const int fits = usableKnown ? largestScaleWithin(usable) : 1;
+    const int windowScale = scale <= 0 ? fits : usableKnown ? std::min(scale, fits) : scale;
+    std::string shrunk;
+    if (windowScale < scale) {
+        shrunk = texts::windowShrunk(scale, width * scale, height * scale, usable.w, usable.h,
+                                     windowScale, width * windowScale, height * windowScale);
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width * windowScale, height * windowScale, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         error = texts::cannotOpenWindow(SDL_GetError());
         SDL_Quit();
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(window));
+    auto opened = std::unique_ptr<Window>(new Window(window));
+    opened->m_shrunk = std::move(shrunk);
+    return opened;
 }
 
 void Window::run(ui::Host& host, const render::Renderer& renderer) {

@@ -18,12 +18,15 @@ namespace desktop {
 class Window {
 public:
     // Opens a window of (320 x 480) x scale pixels with the given title (scale 0: the largest
-    // that fits the display's usable height). Null, with the reason in one line, when there is
-    // no display to open it on.
+    // that fits the display's usable area; a larger scale is lowered to that). Null, with the
+    // reason in one line, when there is no display to open it on.
     static std::unique_ptr<Window> open(int scale, const std::string& title, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+
+    // One line saying how the scale asked for was lowered to fit the screen; empty if it was not.
+    const std::string& shrunk() const { return m_shrunk; }
 
     // Runs the program in the window until the window closes or a key asks it to end; then the
     // host's chore does what it would do later (ui::Host::flush).
@@ -37,6 +40,7 @@ private:
     explicit Window(SDL_Window* window);
 
     std::unique_ptr<Loop> m_loop;
+    std::string m_shrunk;
 };
 
 }  // namespace desktop
