@@ -60,13 +60,10 @@ bool pan(Context& context) {
     return true;
 }
 
-bool zoomIn(Context& context) {
-    zoomAbout(context.screen, ui::Mouse::kZoomIn, std::nullopt);
-    return true;
-}
-
-bool zoomOut(Context& context) {
-    zoomAbout(context.screen, ui::Mouse::kZoomOut, std::nullopt);
+template <bool in>
+bool zoom(Context& context) {
+    zoomStep(context.screen, in ? ui::Mouse::kZoomIn : ui::Mouse::kZoomOut, std::nullopt,
+             context.host.application().screenScale());
     return true;
 }
 
@@ -79,6 +76,7 @@ const Binding kBindings[] = {
     {"e", kScreen, false, &call<&Screen::chooseRubber>},
     {"f", kScreen, false, &call<&Screen::fillItem>},
     {"1", kScreen, false, &call<&Screen::zoomToActualSize>},
+    {"0", kScreen, false, &call<&Screen::zoomToStartView>},
     {"ctrl+z", kScreen, false, &call<&Screen::undo>},
     {"i", kScreen, false, &call<&Screen::chooseEyedropper>},
     {"p", kScreen, false, &call<&Screen::toggleColorPicker>},
@@ -92,8 +90,8 @@ const Binding kBindings[] = {
     {"escape", When::questionShown, false, &answer<0>},
     {"return", When::questionShown, false, &answer<1>},
     // Zoom and pan.
-    {"+", kScreen, true, &zoomIn},
-    {"-", kScreen, true, &zoomOut},
+    {"+", kScreen, true, &zoom<true>},
+    {"-", kScreen, true, &zoom<false>},
     {"left", kScreen, true, &pan<-1, 0>},
     {"right", kScreen, true, &pan<1, 0>},
     {"up", kScreen, true, &pan<0, -1>},
@@ -164,6 +162,11 @@ void connectInput(ui::Host& host, painting::PaintingScreen& screen, KeyExtras ex
         [&host, &screen](float scale, std::optional<ui::Point> point) {
             if (paintingShown(host, screen)) {
                 zoomAbout(screen, scale, point);
+            }
+        },
+        [&host, &screen](float factor, ui::Point point) {
+            if (paintingShown(host, screen)) {
+                zoomStep(screen, factor, point, host.application().screenScale());
             }
         },
         [&host, &screen](ui::Point from, ui::Point to) {

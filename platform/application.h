@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -45,6 +46,14 @@ public:
     // The whole screen: the program shows no status bar.
     static constexpr Rect applicationFrame() {
         return {0, 0, kScreenSize.width, kScreenSize.height};
+    }
+    // How many of the backend's pixels one point covers, as it draws the screen now (1 until
+    // it says); a scale that is not a positive number is left out.
+    float screenScale() const { return m_screenScale; }
+    void setScreenScale(float scale) {
+        if (std::isfinite(scale) && scale > 0) {
+            m_screenScale = scale;
+        }
     }
     // The backend keeps the screen awake while this is set.
     void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
@@ -195,6 +204,7 @@ private:
     ImageLibrary m_images;
     Window* m_keyWindow = nullptr;
     bool m_idleTimerDisabled = false;
+    float m_screenScale = 1;
     Damage m_damage;
     double m_frameTime;
     std::vector<TouchRecord> m_touches;  // in the order the fingers went down

@@ -67,20 +67,20 @@ void Host::mouseMove(Point screen) {
 void Host::mouseWheel(float notches, Point screen) {
     const int steps = m_mouse.wheelSteps(notches);
     for (int step = 0; step < std::abs(steps); ++step) {
-        zoom(steps > 0 ? Mouse::kZoomIn : Mouse::kZoomOut, screen);
+        if (m_input.zoomStep && mayZoom()) {
+            m_input.zoomStep(steps > 0 ? Mouse::kZoomIn : Mouse::kZoomOut, screen);
+        }
     }
 }
 
 void Host::touchpadPinch(float scale) {
-    zoom(scale, std::nullopt);
+    if (m_input.zoom && std::isfinite(scale) && scale > 0 && mayZoom()) {
+        m_input.zoom(scale, std::nullopt);
+    }
 }
 
-void Host::zoom(float scale, std::optional<Point> screen) {
-    if (!m_input.zoom || !std::isfinite(scale) || !(scale > 0) || m_application.touchCount() > 0 ||
-        m_application.visibleAlert() != nullptr) {
-        return;
-    }
-    m_input.zoom(scale, screen);
+bool Host::mayZoom() const {
+    return m_application.touchCount() == 0 && m_application.visibleAlert() == nullptr;
 }
 
 void Host::mouseCancel() {

@@ -44,8 +44,11 @@ public:
         // the program took the key, so a backend leaves the others to its platform.
         std::function<bool(const Key& key, bool repeated)> key;
         // Zooms by the factor about a point on screen, which stays where it is, or without one
-        // about the artwork's centre.
+        // about the artwork's centre: a touchpad's pinch.
         std::function<void(float scale, std::optional<Point> screen)> zoom;
+        // One zoom step (Mouse::kZoomIn or kZoomOut) about a point on screen, which stays where
+        // it is: a wheel's notch.
+        std::function<void(float factor, Point screen)> zoomStep;
         // Moves the artwork by the distance the pointer moved on screen.
         std::function<void(Point from, Point to)> pan;
     };
@@ -115,7 +118,7 @@ public:
 private:
     // A zoom from the wheel or the touchpad: not while a finger is down (a stroke or a pinch
     // goes on) or the question is shown.
-    void zoom(float scale, std::optional<Point> screen);
+    bool mayZoom() const;
 
     Application& m_application;
     Mouse m_mouse;

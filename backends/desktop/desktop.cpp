@@ -399,6 +399,7 @@ void Window::Loop::present(const ui::Damage* damage) {
     }
     const Placement place = placementFor(surface->w, surface->h);
     const int scale = std::clamp(static_cast<int>(std::lround(place.scale)), 1, 4);
+    m_host->application().setScreenScale(static_cast<float>(scale));
     const bool whole = prepareFramebuffer(surface, scale);
     const int width = m_framebuffer.width;
     const int height = m_framebuffer.height;

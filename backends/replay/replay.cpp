@@ -325,6 +325,8 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::
 }
 
 int run(std::istream& script, const std::string& name, const Stage& stage, std::ostream& errors) {
+    // The shots' pixels per point are the screen's, as far as the program can tell.
+    stage.host.application().setScreenScale(static_cast<float>(stage.scale));
     Player player{Driver(stage.host, stage.clock, kTapFinger), stage, errors};
     bool fileFailed = false;
     int number = 0;

@@ -301,6 +301,7 @@ void WebLoop::layout() {
     }
     const render::ScreenFit fit = render::fitScreen(width, height, ratio);
     m_scale = fit.scale;
+    m_host.application().setScreenScale(m_scale);
     m_pixels = fit.pixels;
     m_cssPerPoint = static_cast<double>(fit.scale) / ratio;
     vorlane_canvas_fit(m_pixels.width, m_pixels.height, ratio);

@@ -6,6 +6,9 @@ namespace painting {
 
 namespace {
 
+// 1:1 and the start view move there over this time.
+constexpr double kViewDuration = 0.5;
+
 bool isUsableZoom(float zoom) {
     return std::isfinite(zoom) && zoom != 0;
 }
@@ -23,6 +26,13 @@ void PaintingScreen::zoomBy(float factor) {
     // leaves the zoom as it was. A negative zoom, shown mirrored, is a zoom like any other.
     if (isUsableZoom(zoomed.sx) && isUsableZoom(zoomed.sy)) {
         m_canvas->setTransform(zoomed);
+    }
+}
+
+void PaintingScreen::zoomTo(float zoom) {
+    const float sign = m_canvas->transform().sx < 0 ? -1.0f : 1.0f;
+    if (isUsableZoom(zoom)) {
+        m_canvas->setTransform(ui::Transform::makeScale(sign * zoom, sign * zoom));
     }
 }
 
@@ -65,9 +75,19 @@ void PaintingScreen::panStep(ui::Point position) {
 void PaintingScreen::zoomToActualSize() {
     hideOptionButtons();
     transitionOnRoot(
-        0.5,
+        kViewDuration,
         [this] {
             m_canvas->setTransform(ui::Transform::makeScale(1.0f, 1.0f));
+            m_canvas->setCenter(kCanvasHome);
+        },
+        [](bool) {});
+}
+
+void PaintingScreen::zoomToStartView() {
+    transitionOnRoot(
+        kViewDuration,
+        [this] {
+            m_canvas->setTransform(ui::Transform::makeScale(kStartZoom, kStartZoom));
             m_canvas->setCenter(kCanvasHome);
         },
         [](bool) {});

@@ -59,6 +59,8 @@ public:
     void fillItem();
     void toggleColorPicker();
     void zoomToActualSize();
+    // Back to the zoom and place the screen starts with, moving there as 1:1 does.
+    void zoomToStartView();
     void undo();
     void askForNewArtwork();
     // Told when the new-artwork question is answered "Ja", before the cells are cleared, so that
@@ -74,6 +76,9 @@ public:
     // Navigation. A zoom step multiplies the artwork's zoom by the factor about its centre;
     // a zoom that would be 0, infinite or not a number is left out.
     void zoomBy(float factor);
+    // Sets the zoom's size, a mirrored zoom staying mirrored; a size of 0, infinity or NaN is
+    // left out.
+    void zoomTo(float zoom);
     // One whole pinch by the scale, in the steps a pinch of two fingers takes from its start.
     void pinchBy(float scale);
     // Moves the artwork's centre by the distance a point moved on screen, from one position to

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "app/keys.h"
+#include "platform/mouse.h"
 #include "platform/view.h"
 #include "platform/window.h"
+#include "tests/support/case_names.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -264,6 +267,120 @@ TEST_F(InputTest, TheWheelKeepsTheUndoSnapshotAndTheOpenRow) {
 TEST_F(InputTest, TheWheelDoesNothingWhileTheQuestionIsShown) {
     askQuestion();
     program.host().mouseWheel(2, {50, 50});
+    EXPECT_EQ(zoom(), 7.0f);
+    EXPECT_TRUE(centre() == (ui::Point{160, 225}));
+}
+
+// The wheel and the + and - keys zoom between one screen pixel per cell and one cell as high as
+// the screen, and land on a limit exactly; the screen's pixels per point set the lower one.
+struct ZoomLimitCase {
+    const char* name;
+    float screenScale;
+    int steps;  // + in, - out; one notch or key press each
+    bool keys;
+    float zoom;
+};
+
+class ZoomLimitTest : public InputTest, public testing::WithParamInterface<ZoomLimitCase> {};
+
+TEST_P(ZoomLimitTest, StepsStopAtTheLimitAndKeepThePointUnderThePointer) {
+    const ZoomLimitCase& c = GetParam();
+    program.application.setScreenScale(c.screenScale);
+    const ui::Point pointer{100, 300};
+    const ui::Point anchor = vc().canvas().convertFromWindow(pointer);
+    for (int step = 0; step < std::abs(c.steps); ++step) {
+        if (c.keys) {
+            EXPECT_TRUE(press(c.steps > 0 ? "+" : "-"));
+        } else {
+            program.host().mouseWheel(c.steps > 0 ? 1.0f : -1.0f, pointer);
+        }
+    }
+    EXPECT_EQ(zoom(), c.zoom);
+    EXPECT_EQ(vc().canvas().transform().sy, c.zoom);
+    if (!c.keys) {
+        const ui::Point after = vc().canvas().convertToWindow(anchor);
+        EXPECT_NEAR(after.x, pointer.x, 0.01);
+        EXPECT_NEAR(after.y, pointer.y, 0.01);
+    } else {
+        EXPECT_TRUE(centre() == (ui::Point{160, 225}));
+    }
+    // One step back from the limit is an ordinary step again.
+    const float limit = zoom();
+    program.host().mouseWheel(c.steps > 0 ? -1.0f : 1.0f, pointer);
+    EXPECT_EQ(zoom(), limit * (c.steps > 0 ? ui::Mouse::kZoomOut : ui::Mouse::kZoomIn));
+}
+
+using cases::PrintTo;
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ZoomLimitTest,
+    testing::Values(ZoomLimitCase{"forty_notches_out", 1, -40, false, 1.0f},
+                    ZoomLimitCase{"forty_notches_out_at_scale_2", 2, -40, false, 0.5f},
+                    ZoomLimitCase{"forty_notches_out_at_scale_3", 3, -40, false, 1.0f / 3},
+                    ZoomLimitCase{"forty_notches_out_in_a_page_at_ratio_2_25", 2.25f, -40, false,
+                                  1.0f / 2.25f},
+                    ZoomLimitCase{"a_thousand_notches_in", 1, 1000, false, 480.0f},
+                    ZoomLimitCase{"a_thousand_notches_in_at_scale_4", 4, 1000, false, 480.0f},
+                    ZoomLimitCase{"forty_minus_keys", 1, -40, true, 1.0f},
+                    ZoomLimitCase{"a_thousand_plus_keys", 2, 1000, true, 480.0f},
+                    // Eight steps out reach 7 x 0.8^8 = 1.17; the ninth would pass 1 and stops
+                    // there.
+                    ZoomLimitCase{"nine_notches_out", 1, -9, false, 1.0f}),
+    CaseName());
+
+TEST_F(InputTest, ALimitHoldsForAMirroredZoomByItsSize) {
+    vc().zoomBy(-1.0f);  // a pinch can turn the artwork over
+    for (int notch = 0; notch < 40; ++notch) {
+        program.host().mouseWheel(-1, {160, 225});
+    }
+    EXPECT_EQ(zoom(), -1.0f);
+    EXPECT_EQ(vc().canvas().transform().sy, -1.0f);
+    for (int notch = 0; notch < 1000; ++notch) {
+        EXPECT_TRUE(press("+"));
+    }
+    EXPECT_EQ(zoom(), -480.0f);
+}
+
+// A pinch is not limited; from beyond a limit a step leads back and never further out.
+TEST_F(InputTest, FromBeyondALimitAStepOnlyLeadsBack) {
+    program.host().touchpadPinch(0.1f);
+    const float small = zoom();
+    ASSERT_LT(small, 1.0f);
+    program.host().mouseWheel(-1, {100, 300});
+    EXPECT_TRUE(press("-"));
+    EXPECT_EQ(zoom(), small);
+    EXPECT_TRUE(centre() == (ui::Point{160, 225}));
+    program.host().mouseWheel(1, {160, 225});
+    EXPECT_EQ(zoom(), small * ui::Mouse::kZoomIn);
+
+    program.host().touchpadPinch(1000.0f);
+    const float large = zoom();
+    ASSERT_GT(large, 480.0f);
+    program.host().mouseWheel(1, {100, 300});
+    EXPECT_TRUE(press("+"));
+    EXPECT_EQ(zoom(), large);
+    EXPECT_TRUE(press("-"));
+    EXPECT_EQ(zoom(), large * ui::Mouse::kZoomOut);
+}
+
+// 0 brings back the view the program starts with, from wherever zoom and pan took the artwork,
+// moving there over half a second as 1:1 does.
+TEST_F(InputTest, ZeroBringsBackTheStartView) {
+    const ui::ViewState start = vc().canvas().model();
+    program.host().touchpadPinch(3.5f);
+    program.host().mouseWheel(-2, {20, 40});
+    EXPECT_TRUE(press("right"));
+    program.host().mouseButton(ui::Host::MouseButton::right, true, {10, 10});
+    program.host().mouseMove({60, 90});
+    program.host().mouseButton(ui::Host::MouseButton::right, false, {60, 90});
+    ASSERT_NE(vc().canvas().model(), start);
+    const ui::ViewState moved = vc().canvas().presentation(program.application.now());
+    EXPECT_TRUE(press("0"));
+    EXPECT_EQ(vc().canvas().model(), start);
+    EXPECT_EQ(vc().canvas().presentation(program.application.now()), moved);
+    program.wait(0.25);
+    EXPECT_NE(vc().canvas().presentation(program.application.now()), start);
+    program.wait(0.25);
+    EXPECT_EQ(vc().canvas().presentation(program.application.now()), start);
     EXPECT_EQ(zoom(), 7.0f);
     EXPECT_TRUE(centre() == (ui::Point{160, 225}));
 }

@@ -185,21 +185,23 @@ TEST(ZoomTest, AStepToAZoomOfZeroInfinityOrNaNLeavesTheZoomAsItWas) {
              pinch.report(State::ended, 2.0f);
              expected.ended();
          }},
-        {"a thousand wheel notches in",
+        // The wheel stops at its limits (see navigation_test.cpp); a touchpad's pinch, as any
+        // pinch, has none.
+        {"a thousand touchpad pinches in",
          [](TestProgram& program, ExpectedZoom& expected) {
              connectInput(program.host(), program.screen(), {});
              for (int i = 0; i < kNotches; ++i) {
-                 program.host().mouseWheel(1, {160, 225});
+                 program.host().touchpadPinch(ui::Mouse::kZoomIn);
                  expected.callback(1.0f);
                  expected.callback(ui::Mouse::kZoomIn);
                  expected.ended();
              }
          }},
-        {"a thousand wheel notches out",
+        {"a thousand touchpad pinches out",
          [](TestProgram& program, ExpectedZoom& expected) {
              connectInput(program.host(), program.screen(), {});
              for (int i = 0; i < kNotches; ++i) {
-                 program.host().mouseWheel(-1, {160, 225});
+                 program.host().touchpadPinch(ui::Mouse::kZoomOut);
                  expected.callback(1.0f);
                  expected.callback(ui::Mouse::kZoomOut);
                  expected.ended();

@@ -110,4 +110,72 @@ TEST(ReplayKeysTest, CtrlQAndCtrlWEndTheScriptAndCtrlSIsNoFileOfTheScripts) {
     }
 }
 
+// The view after the keys that zoom and the key that brings back the start, as `state` says it.
+struct ViewCase {
+    const char* name;
+    std::string script;
+    const char* options;  // the replay's pixels per point
+    const char* scale;
+    const char* centreX;
+    const char* centreY;
+};
+
+std::string times(int count, const std::string& line) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += line;
+    }
+    return lines;
+}
+
+// A three-finger pan on the grey below the artwork, zoom keys and arrows: far from the start
+// view, with nothing painted (a pinch's fingers would paint where they land).
+const std::string kAway =
+    "down 1 5 440\ndown 2 315 440\ndown 3 315 10\nmove 3 290 60\nup 3\nup 2\nup 1\n"
+    "key +\nkey +\nkey +\nkey right\nkey down\n";
+
+class ReplayViewTest : public testing::TestWithParam<ViewCase> {};
+
+TEST_P(ReplayViewTest, TheStateShowsTheZoomAndTheCentre) {
+    const ViewCase& c = GetParam();
+    ScratchDirectory folder;
+    const Outcome outcome =
+        runScript(folder, c.script + "state " + folder.file("state.txt") + "\n", c.options);
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const std::vector<std::string> state = readLines(folder.file("state.txt"));
+    ASSERT_EQ(state.size(), 7u);
+    EXPECT_EQ(state[3], std::string("canvasScale ") + c.scale);
+    EXPECT_EQ(state[4], std::string("canvasCenterX ") + c.centreX);
+    EXPECT_EQ(state[5], std::string("canvasCenterY ") + c.centreY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ReplayViewTest,
+    testing::Values(
+        ViewCase{"StartViewAtOnceInTheModel", kAway + "key 0\n", "", "7", "160", "225"},
+        ViewCase{"StartViewAfterItsMove", kAway + "key 0\nwait 0.6\n", "", "7", "160", "225"},
+        ViewCase{"StartViewAfterOneToOne", "key 1\nwait 0.6\nkey 0\n", "", "7", "160", "225"},
+        ViewCase{"FortyStepsOutStopAtOnePixelPerCell", times(40, "key -\n"), "", "1", "160", "225"},
+        ViewCase{"AtScale2HalfAPoint", times(40, "key -\n"), "--scale 2", "0.5", "160", "225"},
+        ViewCase{"AtScale3AThirdOfAPoint", times(40, "key -\n"), "--scale 3", "0.333333343", "160",
+                 "225"},
+        ViewCase{"AThousandStepsInStopAtTheScreensHeight", times(1000, "key +\n"), "", "480", "160",
+                 "225"},
+        ViewCase{"BackFromTheLimit", times(40, "key -\n") + "key +\n", "", "1.25", "160", "225"},
+        ViewCase{"StartViewFromTheLimit", times(1000, "key +\n") + "key 0\n", "", "7", "160",
+                 "225"}),
+    CaseName());
+
+// After 0 and its move the screen is the one the program starts with, pixel for pixel.
+TEST(ReplayKeysTest, ZeroShowsTheStartScreenAgain) {
+    ScratchDirectory folder;
+    const Outcome outcome =
+        runScript(folder, "shot " + folder.file("start.png") + "\n" + kAway +
+                              "wait 0.3\nkey 0\nwait 0.6\nshot " + folder.file("again.png") + "\n");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const std::string start = readFile(folder.file("start.png"));
+    EXPECT_FALSE(start.empty());
+    EXPECT_TRUE(start == readFile(folder.file("again.png")));
+}
+
 }  // namespace
