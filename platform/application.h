@@ -141,6 +141,9 @@ public:
     // The view and its subviews are about to go (a screen that is dropped): the touches that
     // began on them end here, telling nobody, and their fingers' further events go nowhere.
     void forgetTouchesIn(const View& view);
+    // The view a finger landing there would reach (the alert and the notice aside): the topmost
+    // that takes touches, the bottom view beyond the screen's edge, or null.
+    View* hitTest(Point screen) const;
 
 private:
     friend class DisplayLink;
@@ -155,7 +158,6 @@ private:
     };
 
     TouchRecord* findRecord(int finger);
-    View* hitTest(Point screen) const;
     static std::vector<GestureRecognizer*> recognizersFor(const Touch& touch);
     static bool isClaimed(const Touch& touch);
     // The event as a view controller sees it: every finger on the screen, in the order they

@@ -445,6 +445,20 @@ inline std::string noButton(std::string_view name) {
 inline std::string buttonHidden(std::string_view name) {
     return detail::join({"the button '", name, "' is hidden"});
 }
+// A button a person cannot see to tap: `where` is its centre on screen, "(X, Y)".
+inline std::string buttonOffScreen(std::string_view name, std::string_view where) {
+    return detail::join({"the button '", name, "' is off the screen: its centre ", where,
+                         " lies outside the 320 x 480 points"});
+}
+inline std::string buttonCovered(std::string_view name, std::string_view cover,
+                                 std::string_view where) {
+    return detail::join({"the button '", name, "' lies under ", cover, " at its centre ", where});
+}
+inline std::string buttonUntouchable(std::string_view name, std::string_view where) {
+    return detail::join({"the button '", name, "' takes no touch at its centre ", where});
+}
+inline constexpr std::string_view kTheToolbar = "the toolbar";
+inline constexpr std::string_view kAnotherView = "another view";
 inline constexpr std::string_view kNoAlert = "no alert is shown";
 inline std::string noAlertButton(int index) {
     return detail::join({"the alert has no button ", std::to_string(index)});

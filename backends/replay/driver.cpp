@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 #include <string>
 
 #include "platform/alert.h"
@@ -38,7 +39,7 @@ T* findView(ui::View& view, const std::string& identifier) {
     return nullptr;
 }
 
-// True when the view and every view above it can be seen, so that a tap there reaches it.
+// True when the view and every view above it are opaque enough to take a touch.
 bool isShown(const ui::View& view) {
     for (const ui::View* v = &view; v != nullptr; v = v->superview()) {
         if (!(v->alpha() >= ui::View::kMinimumTouchAlpha)) {
@@ -46,6 +47,34 @@ bool isShown(const ui::View& view) {
         }
     }
     return true;
+}
+
+bool isWithin(const ui::View* view, const ui::View& ancestor) {
+    for (const ui::View* v = view; v != nullptr; v = v->superview()) {
+        if (v == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How a message names the view that lies over a button.
+std::string nameOf(const ui::View& cover) {
+    for (const ui::View* v = &cover; v != nullptr; v = v->superview()) {
+        if (dynamic_cast<const ui::Toolbar*>(v) != nullptr) {
+            return std::string(texts::kTheToolbar);
+        }
+        if (!v->identifier().empty()) {
+            return "'" + v->identifier() + "'";
+        }
+    }
+    return std::string(texts::kAnotherView);
+}
+
+std::string pointText(ui::Point point) {
+    std::ostringstream text;
+    text << '(' << point.x << ", " << point.y << ')';
+    return text.str();
 }
 
 }  // namespace
@@ -102,12 +131,24 @@ void Driver::tapButton(const std::string& name) {
     if (found == nullptr) {
         throw Error(texts::noButton(name));
     }
-    // A person taps only what they see: a tap through a hidden button would land on whatever
-    // lies beneath it and do something the script never meant.
+    // A person taps only what they see: a tap through a hidden button, beside the screen or
+    // under the toolbar, would land on whatever lies there and do something the script never
+    // meant.
     if (!isShown(*found)) {
         throw Error(texts::buttonHidden(name));
     }
-    tapView(*found);
+    const ui::Point centre = found->convertToWindow(found->bounds().center());
+    if (!ui::Application::applicationFrame().contains(centre)) {
+        throw Error(texts::buttonOffScreen(name, pointText(centre)));
+    }
+    const ui::View* hit = m_host.application().hitTest(centre);
+    if (hit == nullptr) {
+        throw Error(texts::buttonUntouchable(name, pointText(centre)));
+    }
+    if (!isWithin(hit, *found)) {
+        throw Error(texts::buttonCovered(name, nameOf(*hit), pointText(centre)));
+    }
+    tap(centre);
 }
 
 void Driver::tapAlertButton(int index) {

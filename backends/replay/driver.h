@@ -42,8 +42,9 @@ public:
     ui::Toolbar& toolbar();
     // Taps toolbar item 1...8 at its centre (6, the flexible space, is no item).
     void tapItem(int position);
-    // Taps the button whose identifier is the name (an option button such as icon_line); a
-    // hidden button is an error.
+    // Taps the button whose identifier is the name (an option button such as icon_line) at its
+    // centre; a button a person cannot see there is an error: hidden, off the screen, or under
+    // another view such as the toolbar.
     void tapButton(const std::string& name);
     // Taps button N of the alert on screen (0 is the cancel button).
     void tapAlertButton(int index);

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,13 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "backends/replay/driver.h"
 #include "backends/replay/replay.h"
 #include "platform/image.h"
 #include "render/renderer.h"
+#include "tests/support/painting_probe.h"
 #include "tests/support/pixels.h"
 #include "tests/support/replay_script.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_program.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -208,6 +212,80 @@ TEST(ReplayDriverTest, AHiddenButtonIsAnErrorThatNamesIt) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.stderrText,
               folder.file("script.txt") + ":4: the button 'icon_erase' is hidden\n");
+}
+
+// A person taps only what they see: at start the option buttons wait below the screen, and a
+// button under the toolbar or under another button is out of reach as well. The script stops at
+// the line; the tap never lands on what lies there.
+TEST(ReplayDriverTest, AButtonOffTheScreenIsAnErrorThatNamesIt) {
+    for (const char* name : {"icon_line", "icon_erase_all", "icon_3d"}) {
+        SCOPED_TRACE(name);
+        ScratchDirectory folder;
+        const Outcome outcome = runScript(
+            folder, std::string("button ") + name + "\nstate " + folder.file("after.txt") + "\n");
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.stderrText, folder.file("script.txt") + ":1: " +
+                                          texts::buttonOffScreen(name, "(186.5, 496.5)") + "\n");
+        EXPECT_FALSE(exists(folder.file("after.txt")));
+    }
+}
+
+TEST(ReplayDriverTest, AButtonUnderTheToolbarOrAnotherButtonIsOutOfReach) {
+    struct Case {
+        const char* name;
+        const char* button;
+        ui::Point centre;
+        const char* over;  // another button moved over it, or null
+        std::string message;
+    };
+    const Case cases[] = {
+        {"under the toolbar",
+         "icon_line",
+         {160, 465},
+         nullptr,
+         texts::buttonCovered("icon_line", texts::kTheToolbar, "(160, 465)")},
+        {"on the toolbar's top edge",
+         "icon_line",
+         {30, 450},
+         nullptr,
+         texts::buttonCovered("icon_line", texts::kTheToolbar, "(30, 450)")},
+        {"under a button made after it",
+         "icon_3d",
+         {100, 300},
+         "icon_line",
+         texts::buttonCovered("icon_3d", "'icon_line'", "(100, 300)")},
+        {"right of the screen",
+         "icon_outline",
+         {320, 200},
+         nullptr,
+         texts::buttonOffScreen("icon_outline", "(320, 200)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram program;
+        painting::PaintingScreenProbe probe(program.screen());
+        probe.optionButton(c.button).setCenter(c.centre);
+        if (c.over != nullptr) {
+            probe.optionButton(c.over).setCenter(c.centre);
+        }
+        const std::span<const ui::Color> cells = program.artwork().cells();
+        const std::vector<ui::Color> before(cells.begin(), cells.end());
+        try {
+            program.driver().tapButton(c.button);
+            ADD_FAILURE() << "tapped";
+        } catch (const replay::Error& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        EXPECT_EQ(program.screen().tool(), painting::Tool::draw);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), program.artwork().cells().begin()));
+        EXPECT_EQ(program.application.visibleAlert(), nullptr);
+    }
+    // Where nothing lies over it, the same button is tapped.
+    TestProgram program;
+    painting::PaintingScreenProbe(program.screen()).optionButton("icon_line").setCenter({160, 300});
+    program.driver().tapButton("icon_line");
+    program.wait(0.3);
+    EXPECT_EQ(program.screen().tool(), painting::Tool::line);
 }
 
 // Every finger on the screen counts in an event: a third finger pans while two pinch or rest on
