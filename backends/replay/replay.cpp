@@ -324,9 +324,10 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::
     return bytes;
 }
 
-int run(std::istream& script, const std::string& name, const Stage& stage, std::ostream& errors) {
-    // The shots' pixels per point are the screen's, as far as the program can tell.
-    stage.host.application().setScreenScale(static_cast<float>(stage.scale));
+namespace {
+
+int playLines(std::istream& script, const std::string& name, const Stage& stage,
+              std::ostream& errors) {
     Player player{Driver(stage.host, stage.clock, kTapFinger), stage, errors};
     bool fileFailed = false;
     int number = 0;
@@ -355,6 +356,18 @@ int run(std::istream& script, const std::string& name, const Stage& stage, std::
         return 2;
     }
     return fileFailed ? 1 : 0;
+}
+
+}  // namespace
+
+int run(std::istream& script, const std::string& name, const Stage& stage, std::ostream& errors) {
+    // The shots' pixels per point are the screen's, as far as the program can tell.
+    stage.host.application().setScreenScale(static_cast<float>(stage.scale));
+    const int status = playLines(script, name, stage, errors);
+    // However the run ends, what the program keeps (a library's artworks) is written, as when a
+    // window closes.
+    stage.host.flush();
+    return status;
 }
 
 int run(const std::string& scriptPath, const Stage& stage) {

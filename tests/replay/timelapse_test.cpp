@@ -77,6 +77,23 @@ TEST(TimelapseFileTest, TheReplayWritesAGifAndAnApngThatEndInTheArtworksExport) 
               "");
 }
 
+TEST(TimelapseFileTest, TheHistoryOutlivesTheProcessThatPaintedIt) {
+    ScratchDirectory folder;
+    const std::string library = "library " + folder.file("lib") + "\n";
+    ASSERT_EQ(replay(folder, library +
+                                 "tap 100 200\nwait 1\ntap 150 250\nwait 1\n"
+                                 "tap 200 300\nwait 1\nsave " +
+                                 folder.file("x8.png") + " 8\n")
+                  .status,
+              0);
+    // A new process over the same library: three steps, so four frames from clear cells.
+    ASSERT_EQ(replay(folder, library + "timelapse " + folder.file("again.gif") + "\n").status, 0);
+    const ShownAnimation shown = magickShowsGif(readBytes(folder.file("again.gif")));
+    EXPECT_EQ(shown.frames.size(), 4u);
+    EXPECT_EQ(differenceOf(shown.frames.back(), pixelsOf(folder.file("x8.png"), folder), 320, true),
+              "");
+}
+
 TEST(TimelapseFileTest, TheCommandLineWritesTheTimelapseOfADocument) {
     ScratchDirectory folder;
     // A document with a history of three steps.

@@ -232,16 +232,17 @@ describe('the buttons lie beside the screen where there is room, else behind a m
       });
       assert.equal(seen.placed, c.placed);
       assert.deepEqual(seen.labels,
-        ['Bilder', 'Teilen', 'Herunterladen', 'Öffnen', 'Alle sichern']);
+        ['Bilder', 'Teilen', 'Zeitraffer teilen', 'Herunterladen', 'Öffnen', 'Alle sichern']);
+      const all = (visible) => seen.labels.map(() => visible);
       if (c.placed === 'menu') {
-        assert.deepEqual(seen.visible, [false, false, false, false, false]);
+        assert.deepEqual(seen.visible, all(false));
         await app.page.click('#menu');
         assert.deepEqual(await app.page.evaluate(() =>
           [...document.querySelectorAll('#actions button')].map((b) => b.checkVisibility())),
-        [true, true, true, true, true]);
+        all(true));
         return;
       }
-      assert.deepEqual(seen.visible, [true, true, true, true, true]);
+      assert.deepEqual(seen.visible, all(true));
       const over = (b) => b.left < seen.canvas.right && b.right > seen.canvas.left &&
         b.top < seen.canvas.bottom && b.bottom > seen.canvas.top;
       for (const button of seen.buttons) {
