@@ -89,14 +89,13 @@ replay::Program replayProgram(Program& program, ui::Host& host, LibraryFolders f
         {},  // the library's lines, given a way to make the library's store (below)
         {},
         {},
-        [p, &artwork](int scale, bool gif, std::string& error) {
+        [p, &artwork](int scale, const std::string& name, std::string& error) {
             // Without a library nothing records the steps: the artwork is its only one.
             document::History history = p->library ? p->library->history() : document::History();
             if (!p->library) {
                 history.addDifference(0, artwork.cells());
             }
-            const auto wanted =
-                gif ? document::AnimationFormat::gif : document::AnimationFormat::apng;
+            const document::AnimationFormat wanted = document::formatForName(name);
             document::Animation animation = document::exportTimelapse(history, scale, wanted);
             if (animation.format != wanted) {
                 error = texts::kTimelapseNeedsApng;

@@ -1,7 +1,5 @@
 #include "backends/replay/replay.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -171,12 +169,8 @@ void timelapse(Player& p, Arguments a) {
     if (!p.stage.program.timelapse) {
         throw Error(texts::usage("timelapse FILE [SCALE]"));
     }
-    std::string name = a[0];
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool gif = name.size() >= 4 && name.compare(name.size() - 4, 4, ".gif") == 0;
     std::string error;
-    const std::vector<std::uint8_t> bytes = p.stage.program.timelapse(enlarged, gif, error);
+    const std::vector<std::uint8_t> bytes = p.stage.program.timelapse(enlarged, a[0], error);
     if (!error.empty()) {
         throw FileFailure(texts::cannotWrite(a[0], error));
     }

@@ -39,9 +39,11 @@ struct Program {
     std::function<std::string(const std::string& folder)> useLibrary;
     std::function<std::string()> newArtwork;
     std::function<std::string()> showGallery;
-    // The artwork's timelapse enlarged `scale` times, a GIF or an APNG; empty, with the reason in
-    // `error`, when it cannot be written so (a GIF shows at most 256 colours a frame).
-    std::function<std::vector<std::uint8_t>(int scale, bool gif, std::string& error)> timelapse;
+    // The artwork's timelapse enlarged `scale` times, in the format the file's name asks for (a
+    // GIF or an APNG); empty, with the reason in `error`, when it cannot be written so (a GIF
+    // shows at most 256 colours a frame).
+    std::function<std::vector<std::uint8_t>(int scale, const std::string& name, std::string& error)>
+        timelapse;
 };
 
 // Writes the bytes of a shot, a dump or a saved document to the path; false, with errno set, if
