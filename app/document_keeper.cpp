@@ -225,6 +225,10 @@ std::string_view screenNotice(Notice::Kind kind) {
             return texts::kShortMovedIntoLibrary;
         case Notice::Kind::historyDropped:
             return texts::kShortHistoryDropped;
+        case Notice::Kind::timelapseExported:
+            return texts::kShortTimelapseExported;
+        case Notice::Kind::cannotExportTimelapse:
+            return texts::kShortCannotExportTimelapse;
     }
     return {};
 }

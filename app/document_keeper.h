@@ -73,6 +73,8 @@ struct Notice {
         cannotList,        // the library cannot be read: a new artwork begins
         movedIntoLibrary,  // a named file may not be written: the artwork is kept in the library
         historyDropped,    // the artwork opened, but its history was damaged and begins anew
+        timelapseExported,      // the timelapse is written as an animation
+        cannotExportTimelapse,  // it is not
     };
     Kind kind;
     std::string line;

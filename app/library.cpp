@@ -694,9 +694,9 @@ std::string Library::exportTimelapse(int scale, const AnimationWriter& write) {
     std::string error;
     const std::string path = write(animation.bytes, gif ? ".gif" : ".png", error);
     if (path.empty()) {
-        report(Notice::Kind::cannotExport, texts::cannotExportTimelapse(error));
+        report(Notice::Kind::cannotExportTimelapse, texts::cannotExportTimelapse(error));
     } else {
-        report(Notice::Kind::exported,
+        report(Notice::Kind::timelapseExported,
                gif ? texts::timelapseExported(path) : texts::timelapseAsApng(path));
     }
     return path;

@@ -56,6 +56,8 @@ std::string_view pageNote(const Notice& notice) {
             return texts::kNoteHistoryDropped;
         case Notice::Kind::exported:
         case Notice::Kind::cannotExport:
+        case Notice::Kind::timelapseExported:
+        case Notice::Kind::cannotExportTimelapse:
         case Notice::Kind::movedIntoLibrary:
             return {};
     }

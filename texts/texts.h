@@ -142,6 +142,8 @@ inline constexpr std::string_view kShortImported = "Als neues Bild geöffnet";
 inline constexpr std::string_view kShortCannotList = "Bilder nicht lesbar – neues Bild";
 inline constexpr std::string_view kShortMovedIntoLibrary =
     "Datei nicht beschreibbar – jetzt in Bilder";
+inline constexpr std::string_view kShortTimelapseExported = "Zeitraffer gesichert";
+inline constexpr std::string_view kShortCannotExportTimelapse = "Zeitraffer nicht gesichert";
 inline constexpr std::string_view kShortHistoryDropped = "Zeitraffer beschädigt – beginnt neu";
 inline constexpr std::string_view kShortWindowShrunk = "Fenster verkleinert, damit es passt";
 inline constexpr std::string_view kNoteSetAside =
